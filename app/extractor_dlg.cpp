@@ -1,7 +1,7 @@
 #include "app/extractor_dlg.h"
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "archive/palette.h"
 
 #include "archive/byte_stream.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "platform/file.h"
 
 PaletteTables& Palettes() {

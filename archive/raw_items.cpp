@@ -3,7 +3,7 @@
 #include "archive/byte_stream.h"
 #include "archive/decompress.h"
 #include "archive/palette.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "platform/file.h"
 
 #include <cerrno>

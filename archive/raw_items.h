@@ -2,8 +2,8 @@
 // palette tables. Every later stage works from these files.
 #pragma once
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 #include <cstdint>
 

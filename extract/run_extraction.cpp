@@ -1,8 +1,8 @@
 #include "extract/run_extraction.h"
 
 #include "archive/raw_items.h"
-#include "extract/path_buffer.h"
-#include "extract/version_profile.h"
+#include "base/path_buffer.h"
+#include "archive/version_profile.h"
 #include "image/creatures.h"
 #include "image/misc.h"
 #include "image/ornates.h"

@@ -1,7 +1,7 @@
 // One extraction: open the image, choose the version profile and run the six stages in order.
 #pragma once
 
-#include "extract/output_folders.h"
+#include "base/output_folders.h"
 
 #include <array>
 #include <cstdint>

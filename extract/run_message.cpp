@@ -1,6 +1,6 @@
 #include "extract/run_message.h"
 
-#include "extract/path_buffer.h"
+#include "base/path_buffer.h"
 
 #include <cstring>
 

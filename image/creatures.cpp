@@ -1,7 +1,7 @@
 #include "image/creatures.h"
 
 #include "archive/palette.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "image/item_image.h"
 #include "platform/file.h"
 

@@ -1,8 +1,8 @@
 // Stage 2: the creature pictures, Creatures/CC.V.bmp.
 #pragma once
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 class VersionProfile;
 namespace platform { class File; }

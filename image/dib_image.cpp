@@ -1,6 +1,6 @@
 #include "image/dib_image.h"
 
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/file.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 // rows top first, two 4-bit pixels a byte, the left one in the high nibble.
 #pragma once
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 #include <cstdint>
 

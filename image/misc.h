@@ -1,8 +1,8 @@
 // Stage 5: the pictures of two built-in lists of items, Misc/NNN.bmp.
 #pragma once
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 #include <cstdint>
 #include <iterator>

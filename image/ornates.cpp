@@ -2,7 +2,7 @@
 
 #include "archive/byte_stream.h"
 #include "archive/palette.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "image/item_image.h"
 #include "platform/file.h"
 

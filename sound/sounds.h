@@ -1,8 +1,8 @@
 // Stage 6: the sound items, decoded from BRR into Snd/NNN.wav.
 #pragma once
 
-#include "extract/output_folders.h"
-#include "extract/path_buffer.h"
+#include "base/output_folders.h"
+#include "base/path_buffer.h"
 
 #include <cstddef>
 #include <cstdint>

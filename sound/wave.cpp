@@ -1,7 +1,7 @@
 #include "sound/wave.h"
 
 #include "archive/byte_stream.h"
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 
 #include <algorithm>
 

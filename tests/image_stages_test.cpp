@@ -4,7 +4,7 @@
 
 #include "archive/palette.h"
 #include "extract/run_extraction.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
 

@@ -1,4 +1,4 @@
-#include "extract/path_buffer.h"
+#include "base/path_buffer.h"
 
 #include "tests/support/rom_builder.h"
 

@@ -1,7 +1,7 @@
 #include "extract/run_extraction.h"
 
 #include "archive/palette.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
 

@@ -1,7 +1,7 @@
 // The main dialog, driven on the offscreen platform with its pickers and message box replaced.
 #include "app/extractor_dlg.h"
 
-#include "extract/output_folders.h"
+#include "base/output_folders.h"
 #include "extract/run_extraction.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"

@@ -4,7 +4,7 @@
 #include "tools/sample/sounds.h"
 
 #include "archive/raw_items.h"
-#include "extract/version_profile.h"
+#include "archive/version_profile.h"
 #include "image/misc.h"
 #include "image/ornates.h"
 #include "pack/brr_encoder.h"

@@ -1,4 +1,4 @@
-#include "extract/path_buffer.h"
+#include "base/path_buffer.h"
 
 #include "platform/file.h"
 
