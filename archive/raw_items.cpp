@@ -6,7 +6,6 @@
 #include "archive/version_profile.h"
 #include "platform/file.h"
 
-#include <cerrno>
 #include <cstdio>
 
 void PlaceItems(ItemRecord (&directory)[kItemCount]) {
@@ -58,7 +57,8 @@ bool WriteRawItem(const char* path, const std::uint8_t* bytes, std::int32_t leng
 bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
                      StageReport* report) {
     folder.Join(OutputFolderName(OutputFolder::Raw));
-    if (!EnsureFolder(folder.Text())) return FailStage(report, kFolderNotCreated, errno);
+    if (const FolderResult made = EnsureFolder(folder.Text()); !made)
+        return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     FileByteStream romBytes(rom->Stream());
     ItemRecord directory[kItemCount];
@@ -67,14 +67,14 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
     rom->Seek(ItemTypeTableOffset);
     for (ItemRecord& item : directory) {
         std::int32_t type = romBytes.Get();
-        if (type < 0) return FailStage(report, "the image ends inside the item type table");
+        if (type < 0) return FailStage(report, StageFailure::TypeTableCut);
         item.itemType = static_cast<std::uint32_t>(type);
     }
     rom->Seek(ItemSizeTableOffset);
     for (ItemRecord& item : directory) {
         std::int32_t low = romBytes.Get();
         std::int32_t high = low < 0 ? -1 : romBytes.Get();
-        if (high < 0) return FailStage(report, "the image ends inside the item size table");
+        if (high < 0) return FailStage(report, StageFailure::SizeTableCut);
         item.storedSize = static_cast<std::uint32_t>(low + 256 * high);
     }
     PlaceItems(directory);
@@ -94,6 +94,6 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
     }
 
     if (!ReadPaletteTables(*rom, romBytes, *profile))
-        return FailStage(report, "the image ends inside the palette tables");
+        return FailStage(report, StageFailure::PaletteTablesCut);
     return true;
 }

@@ -18,6 +18,16 @@ inline constexpr const char* OutputFolderName(OutputFolder folder) {
 // The longest path a run composes below the output folder: a floor ornate picture.
 inline constexpr const char kLongestRunPath[] = "Floor_Ornates/00.0.0.bmp";
 
+// Why a stage returned false. The front ends word each kind in one place (extract/run_message).
+enum class StageFailure {
+    None,
+    FolderNotCreated,  // the stage's own folder could not be found or created
+    TypeTableCut,      // the image ends inside the item type table
+    SizeTableCut,      // the image ends inside the item size table
+    PaletteTablesCut,  // the image ends inside the palette tables
+    CreatureTableCut,  // the image ends inside the creature table
+};
+
 // What one stage tells its caller beyond its boolean result. Stages take it by pointer, which may
 // be null when nobody asks.
 struct StageReport {
@@ -25,20 +35,16 @@ struct StageReport {
     bool succeeded = false;
     // Output files that could not be created or written whole; the stage goes on after each.
     unsigned failedFiles = 0;
-    // Why the stage returned false, as a phrase for the front ends; null when it did not.
-    const char* failure = nullptr;
+    StageFailure failure = StageFailure::None;
     // The system's error number behind the failure, 0 when there is none.
     int error = 0;
 };
-
-// The failure phrase of a stage whose own folder could not be found or created.
-inline constexpr const char kFolderNotCreated[] = "cannot create the folder";
 
 inline void CountFailedFile(StageReport* report) {
     if (report) ++report->failedFiles;
 }
 
-inline bool FailStage(StageReport* report, const char* why, int error = 0) {
+inline bool FailStage(StageReport* report, StageFailure why, int error = 0) {
     if (report) {
         report->failure = why;
         report->error = error;

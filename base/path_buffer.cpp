@@ -32,11 +32,8 @@ PathBuffer& PathBuffer::Join(const char* name) {
     return *this;
 }
 
-bool EnsureFolder(const char* path) {
-    if (platform::PathExists(path)) {
-        if (platform::IsDirectory(path)) return true;
-        errno = ENOTDIR;  // a file of that name is in the way
-        return false;
-    }
-    return platform::CreateDirectory(path);
+FolderResult EnsureFolder(const char* path) {
+    if (platform::IsDirectory(path)) return {};
+    if (platform::PathExists(path)) return {ENOTDIR};  // a file of that name is in the way
+    return {platform::CreateDirectory(path)};
 }

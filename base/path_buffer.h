@@ -27,6 +27,13 @@ private:
 
 static_assert(sizeof(PathBuffer) == PathBuffer::kMaxLength + 1);
 
-// True when the path is a directory after the call: an existing directory, or one just created
-// (only the last component is created). An existing file of that name gives false.
-bool EnsureFolder(const char* path);
+// What EnsureFolder found: true when the path is a directory after the call, otherwise the
+// system's error number tells why not.
+struct FolderResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+};
+
+// An existing directory, or one just created (only the last component is created). An existing
+// file of that name gives ENOTDIR.
+FolderResult EnsureFolder(const char* path);

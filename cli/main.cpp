@@ -63,7 +63,7 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
     try {
         result = RunExtraction(rom.c_str(), output.c_str(), game == "jp" ? 0 : 1, &report);
     } catch (const platform::FileError& fileError) {
-        return Fail(std::string("extraction stopped: ") + fileError.what());
+        return Fail(RunStoppedMessage(fileError));
     }
     PrintSummary(output, report);
     if (RunSucceeded(result, report)) return kExitCompleted;

@@ -23,10 +23,10 @@ std::string StageProblems(const ExtractionReport& report, const std::string& out
         const StageReport& stage = report.stages[i];
         if (!stage.ran || stage.succeeded) continue;
         std::string problem = kOutputFolderNames[i] + std::string(": ");
-        if (stage.failure == kFolderNotCreated)
+        if (stage.failure == StageFailure::FolderNotCreated)
             problem += "cannot create folder " + Quoted(FolderPath(outputFolder, i));
         else
-            problem += stage.failure ? stage.failure : "the stage failed";
+            problem += StageFailurePhrase(stage.failure);
         if (stage.error) problem += std::string(": ") + std::strerror(stage.error);
         add(problem);
     }
@@ -41,6 +41,36 @@ std::string StageProblems(const ExtractionReport& report, const std::string& out
 }
 
 }  // namespace
+
+const char* StageFailurePhrase(StageFailure failure) {
+    switch (failure) {
+    case StageFailure::None:
+        break;
+    case StageFailure::FolderNotCreated:
+        return "cannot create the folder";
+    case StageFailure::TypeTableCut:
+        return "the image ends inside the item type table";
+    case StageFailure::SizeTableCut:
+        return "the image ends inside the item size table";
+    case StageFailure::PaletteTablesCut:
+        return "the image ends inside the palette tables";
+    case StageFailure::CreatureTableCut:
+        return "the image ends inside the creature table";
+    }
+    return "the stage failed";
+}
+
+std::string RunStoppedMessage(const std::exception& error) {
+    return std::string("extraction stopped: ") + error.what();
+}
+
+std::string AsSentence(std::string message) {
+    if (message.empty()) return message;
+    if (message.front() >= 'a' && message.front() <= 'z')
+        message.front() = static_cast<char>(message.front() - 'a' + 'A');
+    if (message.back() != '.') message += '.';
+    return message;
+}
 
 bool RunSucceeded(std::int32_t result, const ExtractionReport& report) {
     if (result != kRunCompleted) return false;
@@ -61,10 +91,11 @@ std::string RunFailureMessage(std::int32_t result, const ExtractionReport& repor
                std::to_string(PathBuffer::kMaxLength) + " bytes";
     case kRunRawItemsFailed: {
         const StageReport& raw = report.Stage(OutputFolder::Raw);
-        if (raw.failure == kFolderNotCreated)
+        if (raw.failure == StageFailure::FolderNotCreated)
             return StageProblems(report, outputFolder);
         return Quoted(romPath) + " is not a complete image: " +
-               (raw.failure ? raw.failure : "the item archive could not be read") +
+               (raw.failure == StageFailure::None ? "the item archive could not be read"
+                                                  : StageFailurePhrase(raw.failure)) +
                "; no pictures or sounds were extracted";
     }
     default:

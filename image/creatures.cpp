@@ -5,7 +5,6 @@
 #include "image/item_image.h"
 #include "platform/file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -28,14 +27,15 @@ bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfi
     PathBuffer creaturesFolder = folder;
     creaturesFolder.Join(OutputFolderName(OutputFolder::Creatures));
     folder.Join(OutputFolderName(OutputFolder::Raw));
-    if (!EnsureFolder(creaturesFolder.Text())) return FailStage(report, kFolderNotCreated, errno);
+    if (const FolderResult made = EnsureFolder(creaturesFolder.Text()); !made)
+        return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     // The one seek: the records follow one another and nothing else moves the image's position.
     rom->Seek(profile->creatureTableOffset() + kCopierHeaderSize);
     for (std::uint32_t creature = 0; creature < kCreatureCount; ++creature) {
         std::uint8_t record[kCreatureRecordSize];
         if (rom->Read(record, sizeof record) < sizeof record)
-            return FailStage(report, "the image ends inside the creature table");
+            return FailStage(report, StageFailure::CreatureTableCut);
 
         auto pairWidth = [&](int pair) { return record[kSizePairBytes + 2 * pair]; };
         auto pairHeight = [&](int pair) { return record[kSizePairBytes + 2 * pair + 1]; };

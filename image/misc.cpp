@@ -3,7 +3,6 @@
 #include "archive/palette.h"
 #include "image/item_image.h"
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -32,7 +31,8 @@ bool ExtractMisc(platform::File*, PathBuffer folder, StageReport* report) {
     PathBuffer miscFolder = folder;
     miscFolder.Join(OutputFolderName(OutputFolder::Misc));
     folder.Join(OutputFolderName(OutputFolder::Raw));
-    if (!EnsureFolder(miscFolder.Text())) return FailStage(report, kFolderNotCreated, errno);
+    if (const FolderResult made = EnsureFolder(miscFolder.Text()); !made)
+        return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     ExportList(MiscImagesPaletteA, Palettes().paletteA, folder, miscFolder, report);
     ExportList(MiscImagesPaletteB, Palettes().paletteB, folder, miscFolder, report);

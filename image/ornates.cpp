@@ -6,7 +6,6 @@
 #include "image/item_image.h"
 #include "platform/file.h"
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -42,7 +41,8 @@ bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
     PathBuffer kindFolder = folder;
     kindFolder.Join(OutputFolderName(walls ? OutputFolder::WallOrnates : OutputFolder::FloorOrnates));
     folder.Join(OutputFolderName(OutputFolder::Raw));
-    if (!EnsureFolder(kindFolder.Text())) return FailStage(report, kFolderNotCreated, errno);
+    if (const FolderResult made = EnsureFolder(kindFolder.Text()); !made)
+        return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     FileByteStream romBytes(rom->Stream());
     char name[32];

@@ -148,6 +148,9 @@ bool PathExists(const char* path) {
     return stat(path, &info) == 0;
 }
 
-bool CreateDirectory(const char* path) { return mkdir(path, 0777) == 0; }
+int CreateDirectory(const char* path) {
+    if (path && mkdir(path, 0777) == 0) return 0;
+    return path && errno ? errno : ENOENT;
+}
 
 }  // namespace platform

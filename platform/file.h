@@ -86,7 +86,8 @@ private:
 bool IsDirectory(const char* path);
 // True when the path names anything that exists.
 bool PathExists(const char* path);
-// Creates one directory (the last component only); false when it could not be created.
-bool CreateDirectory(const char* path);
+// Creates one directory (the last component only); 0, or the system's error number when it could
+// not be created.
+int CreateDirectory(const char* path);
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include "platform/file.h"
 #include "sound/wave.h"
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -31,7 +30,8 @@ bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* repo
     PathBuffer soundFolder = folder;
     soundFolder.Join(OutputFolderName(OutputFolder::Snd));
     folder.Join(OutputFolderName(OutputFolder::Raw));
-    if (!EnsureFolder(soundFolder.Text())) return FailStage(report, kFolderNotCreated, errno);
+    if (const FolderResult made = EnsureFolder(soundFolder.Text()); !made)
+        return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     for (std::uint32_t number : SoundItemTable) {
         char name[16];

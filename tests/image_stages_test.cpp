@@ -183,7 +183,7 @@ TEST(Creatures, ImageEndingInsideTheTableKeepsTheCreaturesReadWhole) {
     const VersionProfileJp10 profile;
     StageReport report;
     EXPECT_FALSE(ExtractCreatures(&file, PathBuffer((dir / "out").c_str()), &profile, &report));
-    EXPECT_STREQ(report.failure, "the image ends inside the creature table");
+    EXPECT_EQ(report.failure, StageFailure::CreatureTableCut);
     EXPECT_EQ(FilesIn(dir / "out/Creatures"),
               (std::set<std::string>{"03.0.bmp", "03.1.bmp", "03.2.bmp"}));
 }
@@ -195,7 +195,7 @@ TEST(Creatures, FolderInTheWayFailsBeforeReading) {
     const VersionProfileJp10 profile;
     StageReport report;
     EXPECT_FALSE(ExtractCreatures(&unopened, PathBuffer((dir / "out").c_str()), &profile, &report));
-    EXPECT_STREQ(report.failure, kFolderNotCreated);
+    EXPECT_EQ(report.failure, StageFailure::FolderNotCreated);
 }
 
 // ---- Ornates ----
@@ -434,7 +434,7 @@ TEST(Misc, WriteFailuresAreCountedAndTheStageGoesOn) {
     StageReport report;
     EXPECT_TRUE(ExtractMisc(nullptr, PathBuffer((dir / "out").c_str()), &report));
     EXPECT_EQ(report.failedFiles, full ? 2u : 1u);
-    EXPECT_EQ(report.failure, nullptr);
+    EXPECT_EQ(report.failure, StageFailure::None);
     EXPECT_TRUE(test::FileExists(dir.Misc(13)));
     EXPECT_TRUE(test::FileExists(dir.Misc(17)));
     EXPECT_TRUE(test::FileExists(dir.Misc(658)));
@@ -445,7 +445,7 @@ TEST(Misc, FolderInTheWayFails) {
     test::WriteFile(dir / "out/Misc", {});
     StageReport report;
     EXPECT_FALSE(ExtractMisc(nullptr, PathBuffer((dir / "out").c_str()), &report));
-    EXPECT_STREQ(report.failure, kFolderNotCreated);
+    EXPECT_EQ(report.failure, StageFailure::FolderNotCreated);
     EXPECT_EQ(report.failedFiles, 0u);
 }
 

@@ -119,7 +119,7 @@ TEST_P(PaletteCutTest, FailsTheFirstStageAfterTheRawFiles) {
     ExtractionReport report;
     EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), c.versionIndex, &report),
               kRunRawItemsFailed);
-    EXPECT_STREQ(report.Stage(OutputFolder::Raw).failure, "the image ends inside the palette tables");
+    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, StageFailure::PaletteTablesCut);
 
     for (unsigned item = 0; item < test::kItems; ++item) {
         char name[16];

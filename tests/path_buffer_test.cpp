@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
@@ -71,17 +72,22 @@ TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
     test::TempDir dir;
     // Existing directory: true, nothing created.
     EXPECT_TRUE(EnsureFolder(dir.Path().c_str()));
+    EXPECT_EQ(EnsureFolder(dir.Path().c_str()).error, 0);
     // Missing folder with an existing parent: created.
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
     struct stat info;
     ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    // Missing parent: false, nothing created.
-    EXPECT_FALSE(EnsureFolder((dir / "missing/child").c_str()));
+    // Missing parent: false with the reason, nothing created.
+    const FolderResult orphan = EnsureFolder((dir / "missing/child").c_str());
+    EXPECT_FALSE(orphan);
+    EXPECT_EQ(orphan.error, ENOENT);
     EXPECT_FALSE(test::FileExists(dir / "missing"));
-    // A plain file of that name: false and left alone.
+    // A plain file of that name: false with the reason, and left alone.
     test::WriteFile(dir / "file", {1, 2, 3});
-    EXPECT_FALSE(EnsureFolder((dir / "file").c_str()));
+    const FolderResult blocked = EnsureFolder((dir / "file").c_str());
+    EXPECT_FALSE(blocked);
+    EXPECT_EQ(blocked.error, ENOTDIR);
     EXPECT_EQ(test::ReadFile(dir / "file"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 

@@ -142,7 +142,7 @@ struct CutCase {
     const char* name;
     std::size_t length;
     bool itemFiles;      // whether the raw item files are written before the failure
-    const char* failure;
+    StageFailure failure;
 };
 
 class CutImageTest : public ::testing::TestWithParam<CutCase> {};
@@ -154,7 +154,7 @@ TEST_P(CutImageTest, FailsTheFirstStage) {
     Out dir;
     ExtractionReport report;
     EXPECT_EQ(Extract(rom, dir, 0, &report), kRunRawItemsFailed);
-    EXPECT_STREQ(report.Stage(OutputFolder::Raw).failure, c.failure);
+    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, c.failure);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/Raw"));
     EXPECT_EQ(test::FileExists(dir.Raw(0)), c.itemFiles);
     EXPECT_EQ(test::FileExists(dir.Raw(694)), c.itemFiles);
@@ -165,15 +165,15 @@ TEST_P(CutImageTest, FailsTheFirstStage) {
 
 INSTANTIATE_TEST_SUITE_P(
     RawItems, CutImageTest,
-    ::testing::Values(CutCase{"Empty", 0, false, "the image ends inside the item type table"},
+    ::testing::Values(CutCase{"Empty", 0, false, StageFailure::TypeTableCut},
                       CutCase{"InsideSizeTable", test::kSizeTable + 100, false,
-                              "the image ends inside the item type table"},
+                              StageFailure::TypeTableCut},
                       CutCase{"InsideTypeTable", test::kTypeTable + 694, false,
-                              "the image ends inside the item type table"},
+                              StageFailure::TypeTableCut},
                       CutCase{"RightAfterTypeTable", test::kTypeTable + 695, true,
-                              "the image ends inside the palette tables"},
+                              StageFailure::PaletteTablesCut},
                       CutCase{"InsidePaletteB", test::kHeader + test::kJp.paletteB + 63, true,
-                              "the image ends inside the palette tables"}),
+                              StageFailure::PaletteTablesCut}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RawItems, PaletteCutShortKeepsTheEntriesRead) {
@@ -195,7 +195,7 @@ TEST(RawItems, RawFolderBlockedByAFile) {
     test::WriteFile(dir / "out/Raw", {1});
     ExtractionReport report;
     EXPECT_EQ(Extract(rom, dir, 0, &report), kRunRawItemsFailed);
-    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, kFolderNotCreated);
+    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, StageFailure::FolderNotCreated);
     EXPECT_EQ(report.Stage(OutputFolder::Raw).error, ENOTDIR);
     EXPECT_EQ(test::ReadFile(dir / "out/Raw"), (Bytes{1}));
 }

@@ -97,7 +97,8 @@ TEST(RunExtraction, MissingOutputFolderFailsTheFirstStage) {
     ExtractionReport report;
     EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "none").c_str(), 0, &report),
               kRunRawItemsFailed);
-    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, kFolderNotCreated);
+    EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, StageFailure::FolderNotCreated);
+    EXPECT_EQ(report.Stage(OutputFolder::Raw).error, ENOENT);
     EXPECT_FALSE(test::FileExists(dir / "none"));
 }
 

@@ -113,7 +113,7 @@ TEST_F(SoundStage, FailsWhenTheSoundFolderCannotBeMade) {
     test::WriteFile(out / "Snd", {1, 2, 3});
     StageReport report;
     EXPECT_FALSE(Run(&report));
-    EXPECT_STREQ(report.failure, kFolderNotCreated);
+    EXPECT_EQ(report.failure, StageFailure::FolderNotCreated);
     EXPECT_EQ(test::ReadFile(out / "Snd"), (Bytes{1, 2, 3}));
 }
 

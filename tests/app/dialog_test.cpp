@@ -169,8 +169,8 @@ TEST_F(DialogTest, OpensWithTheTemplatesControlsAndNothingChosen) {
 
     EXPECT_EQ(CheckedVersion(), "none");
     EXPECT_EQ(dialog.m_nVersion, -1);
-    EXPECT_TRUE(dialog.m_strRomPath.isEmpty());
-    EXPECT_TRUE(dialog.m_strFolder.isEmpty());
+    EXPECT_TRUE(dialog.m_strRomPath.empty());
+    EXPECT_TRUE(dialog.m_strFolder.empty());
 }
 
 TEST_F(DialogTest, ControlsSitWhereTheTemplatePutsThem) {
@@ -402,7 +402,8 @@ TEST_F(DialogTest, PickReloadsTheControlsFromTheMembers) {
         EXPECT_EQ(Edit(c.otherEdit)->text(), otherBefore);
         EXPECT_EQ(CheckedVersion(), "US");
         EXPECT_EQ(dialog.m_nVersion, 1);
-        EXPECT_EQ(QString(c.pickedEdit) == "romEdit" ? dialog.m_strRomPath : dialog.m_strFolder, picked);
+        EXPECT_EQ(QString(c.pickedEdit) == "romEdit" ? dialog.m_strRomPath : dialog.m_strFolder,
+                  picked.toStdString());
     }
 }
 
@@ -413,14 +414,14 @@ TEST_F(DialogTest, DataExchangeLoadsAndSavesTheMembers) {
         dialog.m_strRomPath = "rom.smc";
         dialog.m_strFolder = "out";
         dialog.m_nVersion = version;
-        ASSERT_TRUE(dialog.UpdateData(false));
+        dialog.UpdateData(false);
         EXPECT_EQ(Edit("romEdit")->text(), "rom.smc");
         EXPECT_EQ(Edit("folderEdit")->text(), "out");
         EXPECT_EQ(CheckedVersion(), version == 0 ? "JP" : version == 1 ? "US" : "none");
         dialog.m_strRomPath.clear();
         dialog.m_strFolder.clear();
         dialog.m_nVersion = 7;
-        ASSERT_TRUE(dialog.UpdateData(true));
+        dialog.UpdateData(true);
         EXPECT_EQ(dialog.m_strRomPath, "rom.smc");
         EXPECT_EQ(dialog.m_strFolder, "out");
         EXPECT_EQ(dialog.m_nVersion, version);
@@ -500,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::pair<std::string, std::string>(dir / "dm.smc",
                                                                    dir / std::string(250, 'x'));
                     },
-                    {std::strerror(ENAMETOOLONG)},
+                    {"too long"},
                     {"folder"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -535,8 +536,9 @@ TEST_F(DialogTest, OutputThatCouldNotBeMadeGivesAWarningInsteadOfDone) {
     const QString text = boxes[0].text;
     EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes[0].caption, "Quillmere");
-    EXPECT_TRUE(text.contains(Q(output + "/Raw: 2 files could not be written"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(Q(output + "/Creatures: cannot create the folder"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("files that could not be written: Raw 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains(Q("Creatures: cannot create folder '" + output + "/Creatures'")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains("/Snd")) << text.toStdString();
     EXPECT_FALSE(text.contains("Done"));
     // The run went on past both.

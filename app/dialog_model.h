@@ -1,0 +1,92 @@
+// What every toolkit's main dialog shares: the three inputs, the fixed texts and controls of
+// template 101, the checks of "Extract", the run and the outcome in words. A dialog built on it
+// only draws the controls and forwards the user's commands.
+#pragma once
+
+#include "extract/run_extraction.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ExtractorDialogModel {
+public:
+    static constexpr char kCaption[] = "Quillmere";
+    static constexpr char kRomFilter[] = "DM.SMC (*.smc)";
+    static constexpr char kRomPattern[] = "*.smc";
+    static constexpr char kFolderTitle[] = "Select folder for extraction.";
+    static constexpr char kDone[] = "Done";
+
+    // Template 101, in dialog units.
+    static constexpr int kDialogWidth = 158;
+    static constexpr int kDialogHeight = 81;
+
+    enum class ControlKind { Label, Edit, Button, Radio, DefaultButton };
+    // Styles worth telling; a toolkit maps them to its own.
+    enum Style : unsigned {
+        kGroup = 1u << 0,          // starts a group
+        kTabStop = 1u << 1,        // Tab stops on it
+        kBorder = 1u << 2,         // an edit's border
+        kAutoHorzScroll = 1u << 3  // an edit scrolls sideways as the text grows
+    };
+    struct ControlTemplate {
+        ControlKind kind;
+        int id;            // -1 for the labels
+        const char* name;  // a name for the toolkits that find controls by name
+        const char* text;
+        int x, y, width, height;
+        unsigned styles;
+    };
+    static constexpr int kIdRomEdit = 1000;
+    static constexpr int kIdRomBrowse = 1001;
+    static constexpr int kIdFolderEdit = 1002;
+    static constexpr int kIdFolderBrowse = 1004;
+    static constexpr int kIdVersionJp10 = 1005;
+    static constexpr int kIdVersionUs = 1006;
+    static constexpr int kIdExtract = 1;
+    static constexpr int kIdClose = 2;
+
+    // In tab order.
+    static constexpr ControlTemplate kControls[] = {
+        {ControlKind::Label, -1, "romLabel", "DM.SMC:", 5, 5, 27, 8, kGroup},
+        {ControlKind::Edit, kIdRomEdit, "romEdit", "", 45, 5, 85, 14, kBorder | kAutoHorzScroll | kTabStop},
+        {ControlKind::Button, kIdRomBrowse, "romBrowse", "...", 133, 5, 18, 14, kTabStop},
+        {ControlKind::Radio, kIdVersionJp10, "versionJp10", "DM snes JP 1.0", 45, 20, 62, 10, kGroup},
+        {ControlKind::Radio, kIdVersionUs, "versionUs", "DM snes US", 45, 30, 53, 10, 0},
+        {ControlKind::Label, -1, "folderLabel", "New folder:", 5, 40, 34, 8, kGroup},
+        {ControlKind::Edit, kIdFolderEdit, "folderEdit", "", 45, 40, 85, 14, kBorder | kAutoHorzScroll | kTabStop},
+        {ControlKind::Button, kIdFolderBrowse, "folderBrowse", "...", 133, 40, 18, 14, kTabStop},
+        {ControlKind::DefaultButton, kIdExtract, "extract", "Extract", 46, 60, 50, 14, kTabStop},
+        {ControlKind::Button, kIdClose, "close", "Close", 101, 60, 50, 14, kTabStop},
+    };
+
+    // The extraction "Extract" runs; RunExtraction unless replaced.
+    using Extraction = std::function<std::int32_t(const char* romPath, const char* outputFolder,
+                                                  std::int32_t versionIndex, ExtractionReport* report)>;
+
+    enum class Icon { Information, Warning, Error };
+    // What the message box after a run shows.
+    struct Outcome {
+        Icon icon = Icon::Information;
+        std::string text;
+    };
+
+    void SetExtraction(Extraction run) { run_ = std::move(run); }
+
+    // True when "Extract" has what a run needs: both paths and a version. Otherwise the command
+    // does nothing at all.
+    bool CanExtract() const;
+    // Runs the extraction with the three members. "Done" when it gave everything; otherwise one
+    // sentence naming the path and the reason. A file error of the image ends the run and is told
+    // the same way.
+    Outcome Extract();
+
+    // Paths in the local 8-bit encoding, as the file system takes them.
+    std::string m_strFolder;
+    std::string m_strRomPath;
+    // Index of the checked version: 0 "DM snes JP 1.0", 1 "DM snes US", -1 none.
+    int m_nVersion = -1;
+
+private:
+    Extraction run_ = RunExtraction;
+};
