@@ -90,7 +90,7 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         std::snprintf(name, sizeof name, kRawItemNamePattern, number);
         PathBuffer path = folder;
         path.Join(name);
-        if (!WriteRawItem(path.Text(), output.buffer, length)) CountFailedFile(report);
+        CountFile(report, WriteRawItem(path.Text(), output.buffer, length));
     }
 
     if (!ReadPaletteTables(*rom, romBytes, *profile))

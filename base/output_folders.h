@@ -33,6 +33,8 @@ enum class StageFailure {
 struct StageReport {
     bool ran = false;
     bool succeeded = false;
+    // Output files written whole by this run.
+    unsigned writtenFiles = 0;
     // Output files that could not be created or written whole; the stage goes on after each.
     unsigned failedFiles = 0;
     StageFailure failure = StageFailure::None;
@@ -40,8 +42,9 @@ struct StageReport {
     int error = 0;
 };
 
-inline void CountFailedFile(StageReport* report) {
-    if (report) ++report->failedFiles;
+// Counts one output file the stage made, written whole or not.
+inline void CountFile(StageReport* report, bool written) {
+    if (report) ++(written ? report->writtenFiles : report->failedFiles);
 }
 
 inline bool FailStage(StageReport* report, StageFailure why, int error = 0) {

@@ -22,22 +22,13 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
-std::size_t CountFiles(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file(error)) ++count;
-    return count;
-}
-
-// One line per output folder the run produced: its name and how many files it holds.
-void PrintSummary(const std::filesystem::path& output, const ExtractionReport& report) {
+// One line per output folder the run worked in: its name and how many files this run wrote
+// there (files of earlier runs are not counted).
+void PrintSummary(const ExtractionReport& report) {
     for (std::size_t i = 0; i < kOutputFolderCount; ++i) {
-        std::filesystem::path folder = output / kOutputFolderNames[i];
-        std::error_code error;
-        if (!report.stages[i].ran || !std::filesystem::is_directory(folder, error)) continue;
-        std::printf("%-14s %zu files\n", kOutputFolderNames[i], CountFiles(folder));
+        const StageReport& stage = report.stages[i];
+        if (!stage.ran || stage.failure == StageFailure::FolderNotCreated) continue;
+        std::printf("%-14s %u files\n", kOutputFolderNames[i], stage.writtenFiles);
     }
 }
 
@@ -65,7 +56,7 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
     } catch (const platform::FileError& fileError) {
         return Fail(RunStoppedMessage(fileError));
     }
-    PrintSummary(output, report);
+    PrintSummary(report);
     if (RunSucceeded(result, report)) return kExitCompleted;
     return Fail(RunFailureMessage(result, report, rom, output));
 }

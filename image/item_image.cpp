@@ -51,9 +51,7 @@ bool ExportItemImage(ItemImageRequest request, StageReport* report) {
         }
     }
 
-    if (!bitmap.WriteBitmapFile(request.outputPath)) {
-        CountFailedFile(report);
-        return false;
-    }
-    return true;
+    const bool written = bitmap.WriteBitmapFile(request.outputPath);
+    CountFile(report, written);
+    return written;
 }

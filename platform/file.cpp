@@ -58,15 +58,17 @@ bool File::CreateForWriting(const char* path) {
     CopyText(path_, sizeof path_, path);
     errno = 0;
     // A file made new cannot be one this process reads, so a fresh output folder costs one open
-    // per file. Only a file that already exists is looked at before it is truncated.
-    int fd = path ? ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
+    // per file. Only a file that already exists is looked at before it is truncated. A symbolic
+    // link where the file goes is refused (ELOOP), so that no output lands outside the folder;
+    // links among the folders above it are followed.
+    int fd = path ? ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666) : -1;
     if (fd < 0 && errno == EEXIST) {
         struct stat info;
-        if (firstReading_ && stat(path, &info) == 0 && IsBeingRead(info.st_dev, info.st_ino)) {
+        if (firstReading_ && lstat(path, &info) == 0 && IsBeingRead(info.st_dev, info.st_ino)) {
             openError_ = EBUSY;
             return false;
         }
-        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
     }
     if (fd < 0) {
         openError_ = errno ? errno : ENOENT;

@@ -39,7 +39,8 @@ public:
     bool OpenForReading(const char* path);
     // Creates or truncates a file for writing. A file that a File of this process holds open for
     // reading is refused (EBUSY) and left as it is: an output named like the image, or a hard
-    // link to it, would otherwise be emptied while the run reads the image.
+    // link to it, would otherwise be emptied while the run reads the image. A symbolic link in
+    // the file's place is not followed but refused (ELOOP); links among its folders are followed.
     bool CreateForWriting(const char* path);
 
     bool IsOpen() const { return stream_ != nullptr; }

@@ -44,7 +44,7 @@ bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* repo
         std::snprintf(name, sizeof name, kSoundNamePattern, number);
         PathBuffer wavePath = soundFolder;
         wavePath.Join(name);
-        if (!ConvertSound(raw, wavePath.Text())) CountFailedFile(report);
+        CountFile(report, ConvertSound(raw, wavePath.Text()));
     }
     return true;
 }

@@ -58,6 +58,28 @@ TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
     EXPECT_TRUE(test::FileExists(dir / "new/nested/Raw/694.bin"));
 }
 
+// The summary tells what this run wrote: files left by earlier runs, or by anyone, are not counted,
+// nor are files that could not be written.
+TEST(Cli, SummaryCountsTheFilesThisRunWrote) {
+    TempDir dir;
+    RomBuilder().WriteTo(dir / "image.smc");
+    const test::ProcessResult first = Cli({"--game", "jp", dir / "image.smc", dir / "out"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(Contains(first.out, "Raw            695 files")) << first.out;
+
+    for (const char* stray : {"Raw/stray.bin", "Misc/stray.bmp", "Snd/old.wav", "Creatures/x.bmp"})
+        test::WriteFile(dir / (std::string("out/") + stray), {1});
+    const test::ProcessResult second = Cli({"--game", "jp", dir / "image.smc", dir / "out"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+
+    std::filesystem::remove(dir / "out/Raw/007.bin");
+    std::filesystem::create_directory(dir / "out/Raw/007.bin");
+    const test::ProcessResult blocked = Cli({"--game", "jp", dir / "image.smc", dir / "out"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_TRUE(Contains(blocked.out, "Raw            694 files")) << blocked.out;
+}
+
 struct FailureCase {
     const char* name;
     // Prepares the folder; returns the image path and the output folder.

@@ -429,11 +429,13 @@ TEST(Misc, MissingRawFileLeavesOutJustItsPictureUncounted) {
 TEST(Misc, WriteFailuresAreCountedAndTheStageGoesOn) {
     MiscDirect dir;
     std::filesystem::create_directories(dir / "out/Misc/012.bmp");  // cannot be created
-    const bool full = std::filesystem::exists("/dev/full");
-    if (full) std::filesystem::create_symlink("/dev/full", dir / "out/Misc/014.bmp");  // cannot be written
+    // A link in a picture's place is refused, not followed.
+    test::WriteFile(dir / "elsewhere.bmp", {7});
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "out/Misc/014.bmp");
     StageReport report;
     EXPECT_TRUE(ExtractMisc(nullptr, PathBuffer((dir / "out").c_str()), &report));
-    EXPECT_EQ(report.failedFiles, full ? 2u : 1u);
+    EXPECT_EQ(report.failedFiles, 2u);
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere.bmp"), (std::vector<std::uint8_t>{7}));
     EXPECT_EQ(report.failure, StageFailure::None);
     EXPECT_TRUE(test::FileExists(dir.Misc(13)));
     EXPECT_TRUE(test::FileExists(dir.Misc(17)));

@@ -72,4 +72,27 @@ TEST(PlatformFile, WrittenBytesReachTheDiskAtClose) {
     EXPECT_EQ(written[39999], static_cast<std::uint8_t>(39999));
 }
 
+// A link in the output's place could send the bytes anywhere: it is refused and its target kept.
+// A folder that is a link is the user's choice and is followed.
+TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
+    test::TempDir dir;
+    test::WriteFile(dir / "target", {1, 2});
+    std::filesystem::create_symlink(dir / "target", dir / "link");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "folder-link");
+
+    platform::File file;
+    EXPECT_FALSE(file.CreateForWriting((dir / "link").c_str()));
+    EXPECT_EQ(file.OpenError(), ELOOP);
+    EXPECT_EQ(test::ReadFile(dir / "target"), (Bytes{1, 2}));
+    EXPECT_FALSE(file.CreateForWriting((dir / "dangling").c_str()));
+    EXPECT_EQ(file.OpenError(), ELOOP);
+    EXPECT_FALSE(test::FileExists(dir / "nowhere"));
+
+    ASSERT_TRUE(file.CreateForWriting((dir / "folder-link/f").c_str()));
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(test::FileExists(dir / "real/f"));
+}
+
 }  // namespace

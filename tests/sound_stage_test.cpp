@@ -148,19 +148,21 @@ TEST_F(SoundStage, ShortItemKeepsTheBlocksReadWhole) {
     EXPECT_EQ(wave[46], 64);  // the header still announces all four blocks
 }
 
+// Writes cut short by a full disk are covered in write_failure_test.cpp.
 TEST_F(SoundStage, CountsSoundsThatCannotBeWritten) {
-    if (!test::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     FillRaw(kSoundItems, SoundItem(1));
-    // Large enough to overflow the stream's buffer, so a byte is refused while writing.
-    test::WriteFile(RawFile(584), SoundItem(400));
     fs::create_directory(out / "Snd");
-    fs::create_directory(WaveFile(583));                    // cannot be created
-    fs::create_symlink("/dev/full", WaveFile(584));         // refuses a byte
-    fs::create_symlink("/dev/full", WaveFile(585));         // fails only when closed
+    fs::create_directory(WaveFile(583));  // cannot be created
+    // Links where an output goes are refused, wherever they point: the file they name is kept.
+    test::WriteFile(out / "elsewhere", {7});
+    fs::create_symlink(out / "elsewhere", WaveFile(584));
+    fs::create_symlink(out / "missing", WaveFile(585));
 
     StageReport report;
     EXPECT_TRUE(Run(&report));
     EXPECT_EQ(report.failedFiles, 3u);
+    EXPECT_EQ(test::ReadFile(out / "elsewhere"), (Bytes{7}));
+    EXPECT_FALSE(test::FileExists(out / "missing"));
     // The stage went on with the others.
     for (unsigned number : kSoundItems) {
         if (number > 585) {

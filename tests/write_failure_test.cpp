@@ -204,6 +204,14 @@ std::size_t RegularFiles(const std::string& folder) {
     return count;
 }
 
+// A file beside the output folder, named after the output (out/Raw/008.bin gives Raw-008.bin).
+std::string OutsideTarget(const std::string& output) {
+    const fs::path path(output);
+    return (path.parent_path().parent_path().parent_path() /
+            (path.parent_path().filename().string() + "-" + path.filename().string()))
+        .string();
+}
+
 class BlockedOutputTest : public ::testing::TestWithParam<Blocker> {};
 
 TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
@@ -239,6 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Blocker{"FolderOfTheSameName", [](const std::string& path) { fs::create_directory(path); },
                 [](const std::string& path) { return fs::is_empty(path); }, true},
+        // A link placed where an output goes, naming a file outside the output folder: the run
+        // must not write through it.
+        Blocker{"LinkToAFileOutside",
+                [](const std::string& path) {
+                    const std::string outside = OutsideTarget(path);
+                    test::WriteFile(outside, {'o', 'l', 'd'});
+                    fs::create_symlink(outside, path);
+                },
+                [](const std::string& path) {
+                    return fs::is_symlink(path) && test::ReadFile(OutsideTarget(path)) == Bytes{'o', 'l', 'd'};
+                },
+                true},
         Blocker{"ReadOnlyFile",
                 [](const std::string& path) {
                     test::WriteFile(path, {'o', 'l', 'd'});
