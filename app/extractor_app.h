@@ -6,12 +6,12 @@
 class CExtractorApp {
 public:
     CExtractorApp(int& argc, char** argv);
-    virtual ~CExtractorApp();
+    ~CExtractorApp();
     CExtractorApp(const CExtractorApp&) = delete;
     CExtractorApp& operator=(const CExtractorApp&) = delete;
 
     // Runs the dialog until it is closed; false, as the program has nothing more to do then.
-    virtual bool InitInstance();
+    bool InitInstance();
 
 private:
     QApplication application_;

@@ -14,16 +14,6 @@ constexpr int kFilterCount = 4;
 constexpr std::uint8_t kEndFlag = 0x01;
 constexpr std::size_t kSoundHeaderBytes = 11;
 
-// Filter prediction, in the decoder's integer form (see the header).
-std::int32_t Prediction(int filter, std::int32_t p1, std::int32_t p2) {
-    switch (filter) {
-    case 1: return p1 / 2 - p1 / 32;
-    case 2: return p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2;
-    case 3: return p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2;
-    default: return 0;
-    }
-}
-
 // The sample as written to the file: the low 16 bits of the full output.
 std::int32_t Stored(std::int32_t out) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(out)); }
 
@@ -47,7 +37,7 @@ BlockChoice TryBlock(const std::int16_t* input, int shift, int filter, BrrHistor
     const double step = shift == 0 ? 0.5 : static_cast<double>(1 << (shift - 1));
     for (int k = 0; k < kBrrBlockSamples; ++k) {
         const std::int32_t target = input[k];
-        const std::int32_t predicted = Prediction(filter, history.p1, history.p2);
+        const std::int32_t predicted = BrrPrediction(filter, history.p1, history.p2);
         const int ideal =
             static_cast<int>(std::clamp(std::lround((target / 2.0 - predicted) / step), -8L, 7L));
         std::int64_t bestError = std::numeric_limits<std::int64_t>::max();
@@ -79,15 +69,6 @@ void AppendBlock(std::vector<std::uint8_t>& out, int shift, int filter, std::uin
 }
 
 }  // namespace
-
-std::int32_t DecodeBrrSample(int code, int shift, int filter, BrrHistory& history) {
-    std::int32_t s = code * (1 << shift) / 2 + Prediction(filter, history.p1, history.p2);
-    s = std::clamp<std::int32_t>(s, -32768, 32767);
-    const std::int32_t out = 2 * s;
-    history.p2 = history.p1;
-    history.p1 = out;
-    return out;
-}
 
 std::vector<std::uint8_t> EncodeBrr(std::span<const std::int16_t> samples) {
     std::vector<std::uint8_t> out;

@@ -2,6 +2,7 @@
 
 #include "archive/byte_stream.h"
 #include "base/little_endian.h"
+#include "sound/brr.h"
 
 #include <algorithm>
 
@@ -36,22 +37,6 @@ void BuildWaveHeader(std::uint8_t (&header)[kWaveHeaderSize], std::uint32_t bloc
     PutLe32(header + 54, dataSize);
 }
 
-// The filter's prediction from the two previous outputs. The history holds doubled samples, so
-// in terms of the previous clamped samples q1 and q2 the filters add
-//   1: q1 * 15/16
-//   2: q1 * 61/32 - q2 * 15/16
-//   3: q1 * 7/4   - q2 * 7/8
-// Every '/' is C++ integer division and so truncates toward zero; the decoded sounds depend on
-// it, because an arithmetic shift would round negative history values down instead.
-std::int32_t Prediction(std::uint32_t filter, std::int32_t p1, std::int32_t p2) {
-    switch (filter) {
-    case 1: return p1 / 2 - p1 / 32;
-    case 2: return p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2;
-    case 3: return p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
@@ -71,16 +56,16 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
     for (std::uint8_t byte : header)
         if (!sink.Put(byte)) return false;
 
-    std::int32_t p1 = 0;
-    std::int32_t p2 = 0;
+    BrrHistory history;
     for (std::uint32_t block = 1; block <= blocks; ++block) {
         std::int32_t d[kBrrBlockSize];
         for (std::int32_t& byte : d)
             if ((byte = source.Get()) < 0) return false;
 
         const std::int32_t shift = d[0] >> 4;
-        const std::uint32_t filter = static_cast<std::uint32_t>(d[0] >> 2) & 3;
-        // The last block is read but written as silence.
+        const std::int32_t filter = (d[0] >> 2) & 3;
+        // The last block is read but written as silence; being the last, its history feeds no
+        // sample that is heard.
         const bool silent = block == blocks;
 
         for (std::uint32_t k = 0; k < kSamplesPerBlock; ++k) {
@@ -88,16 +73,11 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
             std::int32_t code = k % 2 == 0 ? packed >> 4 : packed & 0x0F;
             if (code >= 8) code -= 16;
 
-            std::int32_t s = code * (1 << shift) / 2;
-            s += Prediction(filter, p1, p2);
-            s = std::clamp(s, -32768, 32767);
-
             // The file keeps the low 16 bits of 2 * s, so clamped values beyond +-16383 wrap;
             // the history keeps the whole doubled value.
-            const std::int32_t out = silent ? 0 : 2 * s;
+            const std::int32_t decoded = DecodeBrrSample(code, shift, filter, history);
+            const std::int32_t out = silent ? 0 : decoded;
             if (!sink.Put(out & 0xFF) || !sink.Put((out >> 8) & 0xFF)) return false;
-            p2 = p1;
-            p1 = out;
         }
     }
     return true;

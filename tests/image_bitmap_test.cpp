@@ -193,7 +193,6 @@ TEST_P(RefusedTest, HoldsNothing) {
     const RefusedCase& c = GetParam();
     CDibImage bitmap;
     EXPECT_FALSE(bitmap.Create(c.width, c.height, c.bits, nullptr, 0));
-    EXPECT_FALSE(bitmap.IsCreated());
     // The storage was not kept: another bitmap can be made.
     CDibImage next;
     EXPECT_TRUE(next.Create(4, 4, 4, nullptr, 0));

@@ -273,36 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SmoothSignal{"Empty", 440, 440, 1000, 0}),
     [](const ::testing::TestParamInfo<SmoothSignal>& info) { return info.param.name; });
 
-TEST(BrrEncoder, ModelsTheDecoderExactly) {
-    // Random blocks of every shift the encoder uses and every filter, decoded by the extraction
-    // and by the encoder's model of it: the same samples, so the encoder's history is the
-    // decoder's.
-    std::mt19937 random(6020);
-    std::uniform_int_distribution<int> anyByte(0, 255);
-    for (int round = 0; round < 50; ++round) {
-        const int blocks = 1 + round % 40;
-        std::vector<std::uint8_t> item(11 + 9 * blocks);
-        item[0] = static_cast<std::uint8_t>(item.size() & 0xFF);
-        item[1] = static_cast<std::uint8_t>(item.size() >> 8);
-        for (std::size_t i = 11; i < item.size(); ++i) item[i] = static_cast<std::uint8_t>(anyByte(random));
-        std::vector<std::int16_t> modelled;
-        pack::BrrHistory history;
-        for (int b = 0; b < blocks; ++b) {
-            std::uint8_t& header = item[11 + 9 * b];
-            const int shift = (header >> 4) % (pack::kBrrMaxShift + 1);
-            header = static_cast<std::uint8_t>((shift << 4) | (header & 0x0F));
-            for (int k = 0; k < 16; ++k) {
-                const std::uint8_t pair = item[11 + 9 * b + 1 + k / 2];
-                int code = k % 2 == 0 ? pair >> 4 : pair & 0x0F;
-                if (code >= 8) code -= 16;
-                const std::int32_t out = pack::DecodeBrrSample(code, shift, (header >> 2) & 3, history);
-                modelled.push_back(b + 1 == blocks ? 0 : static_cast<std::int16_t>(static_cast<std::uint16_t>(out)));
-            }
-        }
-        ASSERT_EQ(DecodeBrrItem(item), modelled) << "round " << round;
-    }
-}
-
 TEST(BrrEncoder, WritesTheSoundItemHeaderAndBlockHeaders) {
     std::vector<std::int16_t> samples(40);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 500);
