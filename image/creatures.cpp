@@ -10,15 +10,7 @@
 
 namespace {
 
-constexpr std::uint32_t kCreatureCount = 27;
-constexpr std::size_t kCreatureRecordSize = 12;
-// A creature's first picture is this raw item plus byte 0 of its record.
-constexpr std::uint32_t kFirstCreatureItem = 373;
 constexpr const char* kCreatureNamePattern = "%02u.%1u.bmp";
-
-// Record bytes: 0 the first-item byte; 4 + 2h and 5 + 2h width in bytes and height of size pair h.
-constexpr std::size_t kFirstItemByte = 0;
-constexpr std::size_t kSizePairBytes = 4;
 
 }  // namespace
 
@@ -33,28 +25,27 @@ bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfi
     // The one seek: the records follow one another and nothing else moves the image's position.
     rom->Seek(profile->creatureTableOffset() + kCopierHeaderSize);
     for (std::uint32_t creature = 0; creature < kCreatureCount; ++creature) {
-        std::uint8_t record[kCreatureRecordSize];
-        if (rom->Read(record, sizeof record) < sizeof record)
+        std::uint8_t bytes[kCreatureRecordSize];
+        if (rom->Read(bytes, sizeof bytes) < sizeof bytes)
             return FailStage(report, StageFailure::CreatureTableCut);
+        const CreatureRecord record = CreatureRecord::Parse(bytes);
 
-        auto pairWidth = [&](int pair) { return record[kSizePairBytes + 2 * pair]; };
-        auto pairHeight = [&](int pair) { return record[kSizePairBytes + 2 * pair + 1]; };
         // Without size pair 0 the creature has no pictures, whatever the other pairs hold.
-        if (pairWidth(0) == 0) continue;
-        const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[pairWidth(1) != 0][pairWidth(2) != 0];
+        if (!record.HasPair(0)) continue;
+        const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
 
         for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
             if (offsets[slot] < 0) continue;
-            const int pair = CreatureViewPairs[slot];
+            const CreatureRecord::SizePair& pair = record.pairs[CreatureViewPairs[slot]];
             char name[32];
             std::snprintf(name, sizeof name, kCreatureNamePattern, creature,
                           static_cast<unsigned>(slot));
             PathBuffer output = creaturesFolder;
             output.Join(name);
             ExportItemImage(ItemImageRequest{folder,
-                                             kFirstCreatureItem + record[kFirstItemByte] +
+                                             kFirstCreatureItem + record.firstItem +
                                                  static_cast<std::uint32_t>(offsets[slot]),
-                                             2 * pairWidth(pair), pairHeight(pair),
+                                             2 * pair.widthBytes, pair.height,
                                              Palettes().paletteA, output.Text()},
                             report);
         }

@@ -7,7 +7,35 @@
 class VersionProfile;
 namespace platform { class File; }
 
+#include <cstdint>
+
+inline constexpr std::uint32_t kCreatureCount = 27;
+inline constexpr std::uint32_t kCreatureRecordSize = 12;
+// A creature's first picture is this raw item plus the first-item byte of its record.
+inline constexpr std::uint32_t kFirstCreatureItem = 373;
+
 inline constexpr int kCreatureViewSlots = 4;
+inline constexpr int kCreatureSizePairs = 3;
+
+// One creature's record: byte 0 the first-item byte; bytes 4 + 2h and 5 + 2h the width in bytes
+// (two pixels each) and the height of size pair h.
+struct CreatureRecord {
+    struct SizePair {
+        std::uint8_t widthBytes;
+        std::uint8_t height;
+    };
+    std::uint8_t firstItem;
+    SizePair pairs[kCreatureSizePairs];
+
+    static CreatureRecord Parse(const std::uint8_t (&bytes)[kCreatureRecordSize]) {
+        CreatureRecord record{bytes[0], {}};
+        for (int h = 0; h < kCreatureSizePairs; ++h)
+            record.pairs[h] = {bytes[4 + 2 * h], bytes[5 + 2 * h]};
+        return record;
+    }
+    // A size pair exists when its width is not zero.
+    bool HasPair(int h) const { return pairs[h].widthBytes != 0; }
+};
 
 // The size pair that gives each view slot its width and height: slot 2 shares pair 0.
 inline constexpr int CreatureViewPairs[kCreatureViewSlots] = {0, 1, 0, 2};

@@ -10,66 +10,94 @@
 
 namespace {
 
-constexpr const char* kWallNamePattern = "%02u.%u.bmp";
-constexpr const char* kFloorNamePattern = "%02u.%u.%u.bmp";
+// What sets the two kinds apart; the stage's walk is the same for both. A wall ornate has one
+// group of pictures, a floor ornate three; picture j of group v of ornate n is raw item
+// firstItem + 2 * groups * n + 2v + j and uses record records[v][j] of the ornate's set.
+struct OrnateKind {
+    OutputFolder folder;
+    std::uint32_t count;
+    std::uint32_t groups;
+    std::uint32_t recordsPerSet;
+    std::uint32_t firstItem;
+    const std::uint32_t (*records)[kOrnatePictures];
+    std::uint32_t (VersionProfile::*indexOffset)() const;
+    std::uint32_t (VersionProfile::*tableOffset)() const;
+};
+
+constexpr OrnateKind kWalls = {OutputFolder::WallOrnates,
+                               kWallOrnateCount,
+                               1,
+                               kWallRecordsPerSet,
+                               kFirstWallItem,
+                               &WallOrnateRecords,
+                               &VersionProfile::wallOrnateIndexOffset,
+                               &VersionProfile::wallOrnateTableOffset};
+constexpr OrnateKind kFloors = {OutputFolder::FloorOrnates,
+                                kFloorOrnateCount,
+                                kFloorGroups,
+                                kFloorRecordsPerSet,
+                                kFirstFloorItem,
+                                FloorOrnateRecords,
+                                &VersionProfile::floorOrnateIndexOffset,
+                                &VersionProfile::floorOrnateTableOffset};
+
+// Wall pictures are named NN.J.bmp, floor pictures MM.V.J.bmp.
+void PictureName(char (&name)[32], const OrnateKind& kind, std::uint32_t n, std::uint32_t v,
+                 std::uint32_t j) {
+    if (kind.groups == 1)
+        std::snprintf(name, sizeof name, "%02u.%u.bmp", n, j);
+    else
+        std::snprintf(name, sizeof name, "%02u.%u.%u.bmp", n, v, j);
+}
 
 // Reads one picture's record and hands the picture on. The set index is read anew for every
 // picture and every read follows an absolute seek. Reads are not tested: a missing byte counts as
 // -1, so a missing set index reads the record one set before the table, and a missing width or
 // height asks for a picture of width -2 or height -1, which gets no file.
-void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, std::uint32_t indexOffset,
-                         std::uint32_t tableOffset, std::uint32_t recordsPerSet,
-                         std::uint32_t ornate, std::uint32_t record, std::uint32_t item,
-                         const PathBuffer& rawFolder, const PathBuffer& output,
+void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, const OrnateKind& kind,
+                         const VersionProfile& profile, std::uint32_t ornate, std::uint32_t record,
+                         std::uint32_t item, const PathBuffer& rawFolder, const PathBuffer& output,
                          StageReport* report) {
-    rom.Seek(std::int64_t{indexOffset} + kCopierHeaderSize + ornate);
+    rom.Seek(std::int64_t{(profile.*kind.indexOffset)()} + kCopierHeaderSize + ornate);
     const std::int64_t set = romBytes.Get();
-    rom.Seek(std::int64_t{tableOffset} + kCopierHeaderSize +
-             set * recordsPerSet * kOrnateRecordSize + record * kOrnateRecordSize);
-    for (std::uint32_t skipped = 0; skipped < kOrnateWidthByte; ++skipped) romBytes.Get();
-    const std::int32_t width = romBytes.Get();
-    const std::int32_t height = romBytes.Get();
-    ExportItemImage(ItemImageRequest{rawFolder, item, 2 * width, height, Palettes().paletteA,
-                                     output.Text()},
+    rom.Seek(std::int64_t{(profile.*kind.tableOffset)()} + kCopierHeaderSize +
+             set * kind.recordsPerSet * kOrnateRecordSize + record * kOrnateRecordSize);
+    const OrnateRecord size = ReadOrnateRecord(romBytes);
+    ExportItemImage(ItemImageRequest{rawFolder, item, 2 * size.widthBytes, size.height,
+                                     Palettes().paletteA, output.Text()},
                     report);
 }
 
 }  // namespace
 
+OrnateRecord ReadOrnateRecord(ByteSource& recordBytes) {
+    for (std::uint32_t skipped = 0; skipped < kOrnateWidthByte; ++skipped) recordBytes.Get();
+    OrnateRecord record;
+    record.widthBytes = recordBytes.Get();
+    record.height = recordBytes.Get();
+    return record;
+}
+
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
                     const VersionProfile* profile, StageReport* report) {
+    const OrnateKind& kind = walls ? kWalls : kFloors;
     PathBuffer kindFolder = folder;
-    kindFolder.Join(OutputFolderName(walls ? OutputFolder::WallOrnates : OutputFolder::FloorOrnates));
+    kindFolder.Join(OutputFolderName(kind.folder));
     folder.Join(OutputFolderName(OutputFolder::Raw));
     if (const FolderResult made = EnsureFolder(kindFolder.Text()); !made)
         return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
     FileByteStream romBytes(rom->Stream());
     char name[32];
-    if (walls) {
-        for (std::uint32_t n = 0; n < kWallOrnateCount; ++n) {
+    for (std::uint32_t n = 0; n < kind.count; ++n) {
+        for (std::uint32_t v = 0; v < kind.groups; ++v) {
             for (std::uint32_t j = 0; j < kOrnatePictures; ++j) {
-                std::snprintf(name, sizeof name, kWallNamePattern, n, j);
+                PictureName(name, kind, n, v, j);
                 PathBuffer output = kindFolder;
                 output.Join(name);
-                ExportOrnatePicture(*rom, romBytes, profile->wallOrnateIndexOffset(),
-                                    profile->wallOrnateTableOffset(), kWallRecordsPerSet, n,
-                                    WallOrnateRecords[j], kFirstWallItem + 2 * n + j, folder,
+                ExportOrnatePicture(*rom, romBytes, kind, *profile, n, kind.records[v][j],
+                                    kind.firstItem + 2 * kind.groups * n + 2 * v + j, folder,
                                     output, report);
-            }
-        }
-        return true;
-    }
-    for (std::uint32_t m = 0; m < kFloorOrnateCount; ++m) {
-        for (std::uint32_t v = 0; v < kFloorGroups; ++v) {
-            for (std::uint32_t j = 0; j < kOrnatePictures; ++j) {
-                std::snprintf(name, sizeof name, kFloorNamePattern, m, v, j);
-                PathBuffer output = kindFolder;
-                output.Join(name);
-                ExportOrnatePicture(*rom, romBytes, profile->floorOrnateIndexOffset(),
-                                    profile->floorOrnateTableOffset(), kFloorRecordsPerSet, m,
-                                    FloorOrnateRecords[v][j], kFirstFloorItem + 6 * m + 2 * v + j,
-                                    folder, output, report);
             }
         }
     }

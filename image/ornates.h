@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ByteSource;
 class VersionProfile;
 namespace platform { class File; }
 
@@ -31,6 +32,15 @@ inline constexpr std::uint32_t kFirstFloorItem = 174;  // + 6m + 2v + j
 // serve no picture.
 inline constexpr std::uint32_t FloorOrnateRecords[kFloorGroups][kOrnatePictures] = {
     {2, 1}, {5, 4}, {8, 7}};
+
+// A picture's size as its record gives it; a byte the image lacks reads as -1.
+struct OrnateRecord {
+    std::int32_t widthBytes = -1;  // two pixels each
+    std::int32_t height = -1;
+};
+
+// Reads the size bytes of the record the source stands at, leaving the source past them.
+OrnateRecord ReadOrnateRecord(ByteSource& recordBytes);
 
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
                     const VersionProfile* profile, StageReport* report = nullptr);

@@ -5,6 +5,7 @@
 
 #include "archive/raw_items.h"
 #include "archive/version_profile.h"
+#include "image/creatures.h"
 #include "image/misc.h"
 #include "image/ornates.h"
 #include "pack/brr_encoder.h"
@@ -22,9 +23,6 @@ namespace sample {
 
 namespace {
 
-constexpr std::uint32_t kFirstCreatureItem = 373;
-constexpr std::uint32_t kCreatureCount = 27;
-constexpr std::uint32_t kCreatureRecordSize = 12;
 constexpr std::uint32_t kWallSetBytes = kWallRecordsPerSet * kOrnateRecordSize;    // 78
 constexpr std::uint32_t kFloorSetBytes = kFloorRecordsPerSet * kOrnateRecordSize;  // 54
 
