@@ -385,7 +385,7 @@ void Title(Canvas& c) {
     for (int y = 20; y < 34; ++y)
         for (int xx = x; xx < x + Canvas::TextWidth(name, 2); ++xx)
             if (c.At(xx, y) == tGold3) c.Set(xx, y, y < 24 ? tGold4 : y < 30 ? tGold3 : tGold2);
-    const char* subtitle = "THE SAMPLE DUNGEON";
+    const char* subtitle = "THE SAMPLE VAULT";
     c.Text((w - Canvas::TextWidth(subtitle)) / 2, 44, subtitle, tLightGrey);
 }
 

@@ -149,7 +149,7 @@ Item PictureItem(std::uint32_t item, const Canvas& canvas) {
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A dungeon level of 32 x 32 cells: walls round the edge, rooms joined by corridors.
+// A maze of 32 x 32 cells: walls round the edge, rooms joined by corridors.
 std::vector<std::uint8_t> LevelMap(int level) {
     constexpr int kSide = 32;
     std::vector<std::uint8_t> cells(kSide * kSide, 1);
@@ -177,7 +177,7 @@ std::vector<std::uint8_t> LevelMap(int level) {
 Item FillerItem(std::uint32_t item) {
     static const char* const kTexts[] = {
         "THE GATE OPENS ONLY TO THOSE WHO CARRY THE SILVER KEY.",
-        "HERE LIES THE SAMPLE DUNGEON. NOTHING IN IT IS BORROWED.",
+        "HERE LIES THE SAMPLE KEEP. NOTHING IN IT IS BORROWED.",
         "A COLD WIND BLOWS FROM THE STAIRS BELOW.",
         "THE FOUNTAIN RESTORES THOSE WHO DRINK FROM IT.",
         "WELCOME TO QUILLMERE. EVERY PICTURE AND SOUND IN THIS IMAGE WAS MADE BY ITS GENERATOR.",
