@@ -25,7 +25,7 @@ protected:
 // Reads and writes a stream it does not own. A null stream gives -1 and false.
 class FileByteStream final : public ByteSource, public ByteSink {
 public:
-    explicit FileByteStream(std::FILE* stream) : stream(stream) {}
+    explicit FileByteStream(std::FILE* file) : stream(file) {}
 
     // getc_unlocked and putc_unlocked are the one-byte fread and fwrite without the per-call
     // lock: one thread runs an extraction, so the lock buys nothing.
@@ -46,7 +46,7 @@ public:
 // Invariant: 0 <= position <= size.
 class MemoryByteStream final : public ByteSource, public ByteSink {
 public:
-    MemoryByteStream(std::uint8_t* buffer, std::int32_t size) : buffer(buffer), size(size) {}
+    MemoryByteStream(std::uint8_t* bytes, std::int32_t capacity) : buffer(bytes), size(capacity) {}
 
     // Defined here so that the decoders, which hold the stream by its own type, call them directly.
     std::int32_t Get() override {

@@ -191,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"EveryByteFF", File(Bytes(400000, 0xFF)), "us", 0, ""},
         BadImage{"TextFile", File(Repeated("This is not a cartridge image.\n", 50000)), "jp", 1, kPaletteCut},
         BadImage{"PngLikeHeader", File(PngLike()), "us", 1, kTypeTableCut}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyBackCase{"ExactlyFits", {1, 2, 3, 4, 5}, 7, 2, 2, true, {1, 2, 3, 4, 5, 4, 5}},
         CopyBackCase{"CountZero", {1, 2}, 16, 2, 0, true, {1, 2}},
         CopyBackCase{"DistanceZeroKeepsBuffer", {1, 2}, 16, 0, 2, true, {1, 2, 0xEE, 0xEE}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MemoryByteStream, CopyBackDistanceZeroKeepsEarlierContents) {
     Bytes storage(16);

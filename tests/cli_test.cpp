@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownGame", {"--game", "eu", "a.smc", "out"}, 2, "", "eu"},
                       UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
                       UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
     TempDir dir;
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::pair(d / "image.smc", d / "out");
                     },
                     {"could not be written", "Raw 1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cli, ImageThatCannotBeOpenedCreatesNoFolder) {
     TempDir dir;

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"InputEndsInsideWordCount", Decoder::PixelRle, {4, 0, 2, 0, 0x31, 0xF0, 0x00}, {0x11, 0x11}},
         DecodeCase{"InputEndsInsideHeader", Decoder::PixelRle, {4, 0, 2}, {}},
         DecodeCase{"InputEndsBeforeTotal", Decoder::PixelRle, {4, 0, 4, 0, 0x35}, {0x55, 0x55}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // LZ: two unused bytes, big-endian length, then literal runs and back-references.
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"InputEndsInsideLiterals", Decoder::Lz, {0, 0, 0, 5, 0x05, 1, 2}, {1, 2}},
         DecodeCase{"InputEndsInsideReference", Decoder::Lz, {0, 0, 0, 5, 0x01, 1, 0x82}, {1}},
         DecodeCase{"InputEndsInsideHeader", Decoder::Lz, {0, 0, 0}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DecodeLz, ControlByteSplitsIntoCountAndNineBitDistance) {
     // 85 10: count (0x85 >> 1) & 63 = 2, distance 256 + 0x10 = 272.

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(DialogModel, ModelInputTest,
                                            InputCase{"NoFolder", "a.smc", "", 0, false},
                                            InputCase{"Jp", "a.smc", "out", 0, true},
                                            InputCase{"Us", "a.smc", "out", 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A run replaced by one that returns a fixed result and report.
 struct OutcomeCase {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Icon::Error,
                     {"{rom}", "item size table"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DialogModel, RunGetsTheThreeMembers) {
     ExtractorDialogModel model;

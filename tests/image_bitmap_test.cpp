@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"TwentyFourBits", 5, 3, 24, 16, 0, 54, 54 + 48},
                       HeaderCase{"ThirtyTwoBits", 2, 2, 32, 8, 0, 54, 54 + 16},
                       HeaderCase{"OneBitHasNoTableInTheFile", 9, 2, 1, 4, 0, 54, 54 + 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Bitmap, WritesTheKeptColourTable) {
     TempDir dir;
@@ -176,7 +176,7 @@ TEST_P(FullDeviceTest, LostBytesGiveFalse) {
 INSTANTIATE_TEST_SUITE_P(Bitmap, FullDeviceTest,
                          ::testing::Values(FullDeviceCase{"FailedClose", 4, 4},
                                            FullDeviceCase{"ShortWrite", 510, 255}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusedCase {
     const char* name;
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"StoragePastTheBuffer", 1024, 1024, 24},
                       RefusedCase{"HugeWidth", 0x7FFFFFFF, 1, 32},
                       RefusedCase{"UnknownDepth", 4, 4, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Bitmap, StorageFillsTheBufferExactlyButNoMore) {
     CDibImage bitmap;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"ExtraBytesAreIgnored", 2, 2, {0x11, 0x22, 0x33, 0x44},
                   {0x22, 0, 0, 0, 0x11, 0, 0, 0}},
         PixelCase{"Width9UsesFiveOfEightBytes", 9, 1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ItemImage, ColourEntriesGoBlueGreenRedReserved) {
     ItemFolders dir;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(ItemImage, NoPixelsTest,
                          ::testing::Values(SizeCase{"UnreadWidth", -2, 5}, SizeCase{"UnreadHeight", 4, -1},
                                            SizeCase{"BothUnread", -2, -1}, SizeCase{"ZeroWidth", 0, 3},
                                            SizeCase{"ZeroHeight", 4, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ItemImage, TooLargeForTheStorageWritesNoFile) {
     ItemFolders dir;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(ItemImage, WriteFailureTest,
                          ::testing::Values(WriteFailureCase{"CannotCreate", 4, 4, true},
                                            WriteFailureCase{"FailedClose", 4, 4, false},
                                            WriteFailureCase{"ShortWrite", 200, 100, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Runs a command and returns what it printed, or nothing when it did not exit with 0.
 bool RunCommand(const std::string& command, std::string& output) {

@@ -75,7 +75,7 @@ struct VersionCase {
 };
 
 const auto kVersions = ::testing::Values(VersionCase{"Jp10", 0, test::kJp}, VersionCase{"Us", 1, test::kUs});
-const auto kVersionName = [](const auto& info) { return std::string(info.param.name); };
+const auto kVersionName = [](const auto& row) { return std::string(row.param.name); };
 
 // A run over an image built by the test, into dir/out.
 struct RunFolder : TempDir {
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ornates, ShortOrnateTest,
     ::testing::Values(ShortOrnateCase{"BeforeTheSetIndices", test::kHeader + test::kJp.wallIndex},
                       ShortOrnateCase{"AfterTheSetIndices", test::kHeader + test::kJp.floorIndex + 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Misc ----
 

@@ -254,7 +254,7 @@ TEST_P(BrrRoundTrip, StaysCloseToSmoothSignals) {
         worst = std::max(worst, error);
         squares += static_cast<double>(error) * error;
     }
-    const double rms = std::sqrt(squares / std::max<std::size_t>(1, input.size()));
+    const double rms = std::sqrt(squares / static_cast<double>(std::max<std::size_t>(1, input.size())));
     EXPECT_LE(rms, 0.01 * signal.amplitude + 2.0) << signal.name;
     // Single samples stray further where a block has to start a steep stretch.
     EXPECT_LE(worst, 0.1 * signal.amplitude + 16.0) << signal.name;
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SmoothSignal{"SweepDown", 1500, 150, 8000, 8000},
                       SmoothSignal{"OneSample", 440, 440, 1000, 1},
                       SmoothSignal{"Empty", 440, 440, 1000, 0}),
-    [](const ::testing::TestParamInfo<SmoothSignal>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SmoothSignal>& row) { return row.param.name; });
 
 TEST(BrrEncoder, WritesTheSoundItemHeaderAndBlockHeaders) {
     std::vector<std::int16_t> samples(40);

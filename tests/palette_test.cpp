@@ -92,7 +92,7 @@ TEST_P(PaletteOffsetTest, ReadsBothTablesWhole) {
 INSTANTIATE_TEST_SUITE_P(Palette, PaletteOffsetTest,
                          ::testing::Values(OffsetCase{"Jp10", 0, 1318, 160477},
                                            OffsetCase{"Us", 1, 1326, 160634}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct CutCase {
     const char* name;
@@ -143,6 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
     Palette, PaletteCutTest,
     ::testing::Values(CutCase{"Jp10", 0, test::kJp, 5}, CutCase{"Us", 1, test::kUs, 0},
                       CutCase{"UsLastEntry", 1, test::kUs, 31}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

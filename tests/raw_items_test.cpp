@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"LargerItemOverlapsTheNextStart", {0x9000, 0x10}, {0x50200, 0x58200}},
         PlacementCase{"LastByteOfBankFits", {0x7FFF, 0x01}, {0x48200, 0x50200}},
         PlacementCase{"EmptyItemsShareAnOffset", {0, 0, 4, 0}, {0x48200, 0x48200, 0x48200, 0x48204}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RawItems, WritesEveryItemByItsType) {
     RomBuilder rom;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                               StageFailure::PaletteTablesCut},
                       CutCase{"InsidePaletteB", test::kHeader + test::kJp.paletteB + 63, true,
                               StageFailure::PaletteTablesCut}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RawItems, PaletteCutShortKeepsTheEntriesRead) {
     RomBuilder rom;

@@ -89,7 +89,7 @@ TEST_P(ImageNotOpenedTest, ReturnsMinusOneAndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(RunExtraction, ImageNotOpenedTest,
                          ::testing::Values(OpenCase{"Missing", false, ENOENT},
                                            OpenCase{"Directory", true, EISDIR}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RunExtraction, MissingOutputFolderFailsTheFirstStage) {
     TempDir dir;
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"OneTooLong", "/" + std::string(235, 'a'), false},
                       FolderCase{"TrailingSeparatorNeedsNoOther", "/" + std::string(234, 'a') + "/", true},
                       FolderCase{"LongerThanABuffer", std::string(300, 'a'), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RunExtraction, RefusedFolderOpensAndCreatesNothing) {
     TempDir dir;

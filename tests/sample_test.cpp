@@ -112,7 +112,7 @@ TEST_P(SampleImageTest, ExtractsEveryItemPictureAndSound) {
 
 TEST_P(SampleImageTest, UsesEveryHandlingAndKeepsPictureSizes) {
     const std::set<std::uint8_t> types(image_.itemTypes.begin(), image_.itemTypes.end());
-    for (std::uint8_t type : {0, 1, 2, 3}) EXPECT_TRUE(types.count(type)) << "type " << int(type);
+    for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) EXPECT_TRUE(types.count(type)) << "type " << int(type);
     EXPECT_GT(types.size(), 4u) << "no type without a handling";
 
     char name[16];
@@ -160,7 +160,7 @@ TEST_P(SampleImageTest, SoundsComeBackCloseToWhatWasSynthesized) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, SampleImageTest, ::testing::ValuesIn(kGames),
-                         [](const ::testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GameCase>& row) { return row.param.name; });
 
 TEST(SampleImage, IsTheSameOnEveryRunAndFromTheCommand) {
     const std::vector<std::uint8_t> first = sample::BuildSampleImage(sample::Game::Us).bytes;

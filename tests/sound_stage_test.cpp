@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         Reader{"Soxi", "/usr/bin/soxi",
                "f='%s'; echo $(/usr/bin/soxi -r \"$f\") $(/usr/bin/soxi -b \"$f\") "
                "$(/usr/bin/soxi -c \"$f\") $(/usr/bin/soxi -s \"$f\") 2>&1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SoundExtraction, RunWritesSoundsFromTheImage) {
     test::TempDir work;

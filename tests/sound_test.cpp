@@ -203,7 +203,7 @@ TEST_P(BlockDecoding, MatchesHandWorkedAndReferenceSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteWaveFile, BlockDecoding, ::testing::ValuesIn(BlockCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WriteWaveFile, HeaderBytes) {
     // Two blocks at rate value 0x0100: 12280 Hz.
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortCase{"LengthZero", ItemWithLength(0, 2000), 0},
                       ShortCase{"LengthTen", ItemWithLength(10, 2000), 0},
                       ShortCase{"LengthOne", ItemWithLength(1, 11), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WriteWaveFile, StopsWhenTheSinkRefuses) {
     for (std::size_t capacity : {std::size_t{0}, std::size_t{30}, kHeader, kHeader + 7}) {

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // An image kept where the run writes one of its outputs, under that name or as a hard link: the
 // output is refused and counted, and the image keeps its bytes.
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(WriteFailure, ImageInTheWayTest,
                          ::testing::Values(ImageInTheWay{"RawItemFile", "Raw/000.bin", false, "Raw 1"},
                                            ImageInTheWay{"SoundFile", "Snd/583.wav", false, "Snd 1"},
                                            ImageInTheWay{"HardLinkedBitmap", "Misc/242.bmp", true, "Misc 1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Opens a pipe for writing whenever a reader waits on it, until stopped: each open of the image
 // by the command line or the run goes through, and its first seek fails.

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, IncompleteInputTest,
                                            IncompleteCase{"NoVersion", true, -1, true},
                                            IncompleteCase{"NoImage", false, 1, true},
                                            IncompleteCase{"NoFolder", true, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct VersionCase {
     const char* radio;
@@ -301,7 +301,7 @@ TEST_P(ExtractTest, RunWritesTheRawTreeAndSaysDone) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, ExtractTest,
                          ::testing::Values(VersionCase{"versionJp10", 0}, VersionCase{"versionUs", 1}),
-                         [](const auto& info) { return std::string(info.param.radio); });
+                         [](const auto& row) { return std::string(row.param.radio); });
 
 class EnterTest : public DialogTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -318,7 +318,7 @@ TEST_P(EnterTest, EnterInAnEditRunsTheExtraction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialog, EnterTest, ::testing::Values("romEdit", "folderEdit"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(DialogTest, CancelledPickersChangeNothing) {
     Fill("typed.smc", 1, dir.Path());
@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"too long"},
                     {"folder"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DialogTest, FileErrorDuringARunIsToldAndTheDialogStaysUsable) {
     runInstead = [](const char* rom, const char*, std::int32_t, ExtractionReport*) -> std::int32_t {
@@ -562,12 +562,12 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, CloseTest,
     ::testing::Values(
         std::pair<const char*, void (*)(DialogTest&)>{
-            "Escape", [](DialogTest& t) { QTest::keyClick(t.Edit("romEdit"), Qt::Key_Escape); }},
+            "Escape", [](DialogTest& test) { QTest::keyClick(test.Edit("romEdit"), Qt::Key_Escape); }},
         std::pair<const char*, void (*)(DialogTest&)>{
-            "CloseButton", [](DialogTest& t) { QTest::mouseClick(t.Button("close"), Qt::LeftButton); }},
+            "CloseButton", [](DialogTest& test) { QTest::mouseClick(test.Button("close"), Qt::LeftButton); }},
         std::pair<const char*, void (*)(DialogTest&)>{"CloseBox",
-                                                      [](DialogTest& t) { t.dialog.close(); }}),
-    [](const auto& info) { return std::string(info.param.first); });
+                                                      [](DialogTest& test) { test.dialog.close(); }}),
+    [](const auto& row) { return std::string(row.param.first); });
 
 }  // namespace
 
