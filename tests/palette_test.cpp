@@ -18,9 +18,9 @@ using test::RomBuilder;
 using test::TempDir;
 
 struct WordCase {
+    const char* name;
     std::uint32_t word;
     std::uint32_t colour;
-    friend void PrintTo(const WordCase& c, std::ostream* os) { *os << std::hex << "0x" << c.word; }
 };
 
 class ColourWordTest : public ::testing::TestWithParam<WordCase> {};
@@ -30,14 +30,21 @@ TEST_P(ColourWordTest, WidensEachChannel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, ColourWordTest,
-                         ::testing::Values(WordCase{0x7FFF, 0x00FFFFFF}, WordCase{0x001F, 0x000000FF},
-                                           WordCase{0x03E0, 0x0000FF00}, WordCase{0x7C00, 0x00FF0000},
-                                           WordCase{0x8000, 0}, WordCase{0xFFFF, 0x00FFFFFF},
-                                           WordCase{0x1234, 0x00208BA4},
+                         ::testing::Values(WordCase{"White", 0x7FFF, 0x00FFFFFF},
+                                           WordCase{"Red", 0x001F, 0x000000FF},
+                                           WordCase{"Green", 0x03E0, 0x0000FF00},
+                                           WordCase{"Blue", 0x7C00, 0x00FF0000},
+                                           WordCase{"TopBitAlone", 0x8000, 0},
+                                           WordCase{"TopBitIgnored", 0xFFFF, 0x00FFFFFF},
+                                           WordCase{"Mixed", 0x1234, 0x00208BA4},
                                            // Truncation, not rounding: 3 gives 24 and 5 gives 41.
-                                           WordCase{0x0003, 24}, WordCase{0x0005, 41},
-                                           WordCase{0x0010, 131}, WordCase{0x001E, 246},
-                                           WordCase{3 << 5, 24 << 8}, WordCase{5 << 10, 41 << 16}));
+                                           WordCase{"RedThree", 0x0003, 24},
+                                           WordCase{"RedFive", 0x0005, 41},
+                                           WordCase{"RedSixteen", 0x0010, 131},
+                                           WordCase{"RedThirty", 0x001E, 246},
+                                           WordCase{"GreenThree", 3 << 5, 24 << 8},
+                                           WordCase{"BlueFive", 5 << 10, 41 << 16}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Palette, EveryChannelValueIsTheTruncatedQuotient) {
     for (std::uint32_t c = 0; c < 32; ++c) {

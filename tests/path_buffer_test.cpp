@@ -11,6 +11,7 @@
 namespace {
 
 struct JoinCase {
+    const char* label;
     const char* start;
     const char* name;
     const char* joined;
@@ -24,12 +25,13 @@ TEST_P(JoinTest, InsertsOneSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
-                         ::testing::Values(JoinCase{"/Out", "Raw", "/Out/Raw"},
-                                           JoinCase{"/", "Raw", "/Raw"},
-                                           JoinCase{"", "Raw", "/Raw"},
-                                           JoinCase{"/Out/sub", "Raw", "/Out/sub/Raw"},
-                                           JoinCase{"/Out/", "Raw", "/Out/Raw"},
-                                           JoinCase{"a\\b", "Raw", "a\\b/Raw"}));
+                         ::testing::Values(JoinCase{"Folder", "/Out", "Raw", "/Out/Raw"},
+                                           JoinCase{"Root", "/", "Raw", "/Raw"},
+                                           JoinCase{"Empty", "", "Raw", "/Raw"},
+                                           JoinCase{"Nested", "/Out/sub", "Raw", "/Out/sub/Raw"},
+                                           JoinCase{"EndsWithSeparator", "/Out/", "Raw", "/Out/Raw"},
+                                           JoinCase{"BackslashIsAName", "a\\b", "Raw", "a\\b/Raw"}),
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(PathBuffer, ConstructionKeepsAtMost260Bytes) {
     EXPECT_STREQ(PathBuffer(nullptr).Text(), "");

@@ -25,6 +25,7 @@ bool IsEmptyFolder(const std::string& path) {
 }
 
 struct ProfileCase {
+    const char* name;
     int versionIndex;
     test::Offsets offsets;
 };
@@ -46,8 +47,10 @@ TEST_P(ProfileTest, VersionIndexChoosesWhereThePalettesAreRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunExtraction, ProfileTest,
-                         ::testing::Values(ProfileCase{0, test::kJp}, ProfileCase{1, test::kUs},
-                                           ProfileCase{5, test::kUs}));
+                         ::testing::Values(ProfileCase{"Index0IsJp", 0, test::kJp},
+                                           ProfileCase{"Index1IsUs", 1, test::kUs},
+                                           ProfileCase{"AnyOtherIndexIsUs", 5, test::kUs}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RunExtraction, ProfilesHoldTheTableOffsets) {
     const VersionProfileJp10 jp;

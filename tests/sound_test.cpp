@@ -219,13 +219,12 @@ TEST(WriteWaveFile, HeaderBytes) {
 }
 
 struct HeaderCase {
+    const char* name;
     std::uint16_t length;
     std::uint8_t rateHigh, rateLow;
     std::uint32_t blocks;
     std::uint32_t rate;
 };
-
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << "length " << c.length; }
 
 class HeaderFields : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -246,14 +245,15 @@ TEST_P(HeaderFields, FollowLengthAndRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteWaveFile, HeaderFields,
-                         ::testing::Values(HeaderCase{11, 0, 0, 0, 11000},
-                                           HeaderCase{15, 0x01, 0x00, 0, 12280},
-                                           HeaderCase{19, 0, 1, 0, 11005},
-                                           HeaderCase{20, 0, 0, 1, 11000},
-                                           HeaderCase{29, 0x01, 0x00, 2, 12280},
-                                           HeaderCase{37, 0x12, 0x34, 2, 5 * 0x1234 + 11000},
-                                           HeaderCase{101, 0xFF, 0xFF, 10, 5 * 65535 + 11000},
-                                           HeaderCase{0x1000, 0x80, 0x00, (0x1000 - 11) / 9, 5 * 0x8000 + 11000}));
+                         ::testing::Values(HeaderCase{"HeaderOnly", 11, 0, 0, 0, 11000},
+                                           HeaderCase{"FourBytesOfABlock", 15, 0x01, 0x00, 0, 12280},
+                                           HeaderCase{"EightBytesOfABlock", 19, 0, 1, 0, 11005},
+                                           HeaderCase{"OneBlock", 20, 0, 0, 1, 11000},
+                                           HeaderCase{"TwoBlocks", 29, 0x01, 0x00, 2, 12280},
+                                           HeaderCase{"PartialThird", 37, 0x12, 0x34, 2, 5 * 0x1234 + 11000},
+                                           HeaderCase{"HighestRate", 101, 0xFF, 0xFF, 10, 5 * 65535 + 11000},
+                                           HeaderCase{"Long", 0x1000, 0x80, 0x00, (0x1000 - 11) / 9, 5 * 0x8000 + 11000}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WriteWaveFile, OneBlockIsSilent) {
     Bytes item = SoundItem({Uniform(0xC0, 7)});
