@@ -67,14 +67,20 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
     rom->Seek(ItemTypeTableOffset);
     for (ItemRecord& item : directory) {
         std::int32_t type = romBytes.Get();
-        if (type < 0) return FailStage(report, StageFailure::TypeTableCut);
+        if (type < 0) {
+            rom->ThrowIfReadFailed();
+            return FailStage(report, StageFailure::TypeTableCut);
+        }
         item.itemType = static_cast<std::uint32_t>(type);
     }
     rom->Seek(ItemSizeTableOffset);
     for (ItemRecord& item : directory) {
         std::int32_t low = romBytes.Get();
         std::int32_t high = low < 0 ? -1 : romBytes.Get();
-        if (high < 0) return FailStage(report, StageFailure::SizeTableCut);
+        if (high < 0) {
+            rom->ThrowIfReadFailed();
+            return FailStage(report, StageFailure::SizeTableCut);
+        }
         item.storedSize = static_cast<std::uint32_t>(low + 256 * high);
     }
     PlaceItems(directory);
@@ -85,6 +91,9 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         output.size = kItemBufferSize;
         rom->Seek(directory[number].fileOffset);
         const std::int32_t length = DecodeItem(directory[number], *rom, romBytes, output);
+        // An item cut by the image's end keeps what was read; one cut by a failed read does not
+        // pass for it.
+        rom->ThrowIfReadFailed();
 
         char name[16];
         std::snprintf(name, sizeof name, kRawItemNamePattern, number);
@@ -93,7 +102,9 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         CountFile(report, WriteRawItem(path.Text(), output.buffer, length));
     }
 
-    if (!ReadPaletteTables(*rom, romBytes, *profile))
+    if (!ReadPaletteTables(*rom, romBytes, *profile)) {
+        rom->ThrowIfReadFailed();
         return FailStage(report, StageFailure::PaletteTablesCut);
+    }
     return true;
 }

@@ -63,6 +63,7 @@ void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, const Or
     rom.Seek(std::int64_t{(profile.*kind.tableOffset)()} + kCopierHeaderSize +
              set * kind.recordsPerSet * kOrnateRecordSize + record * kOrnateRecordSize);
     const OrnateRecord size = ReadOrnateRecord(romBytes);
+    rom.ThrowIfReadFailed();
     ExportItemImage(ItemImageRequest{rawFolder, item, 2 * size.widthBytes, size.height,
                                      Palettes().paletteA, output.Text()},
                     report);

@@ -132,6 +132,10 @@ std::size_t File::Read(void* buffer, std::size_t count) {
     return got;
 }
 
+void File::ThrowIfReadFailed() const {
+    if (stream_ && std::ferror(stream_)) throw FileError("read", path_, errno ? errno : EIO);
+}
+
 bool File::Close() {
     StopReading();
     if (!stream_) return true;

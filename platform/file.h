@@ -51,8 +51,12 @@ public:
     // Reads up to count bytes and returns how many arrived (fewer at the end of the file);
     // raises FileError on a read error.
     std::size_t Read(void* buffer, std::size_t count);
-    // The stream, for byte-at-a-time reading and writing.
+    // The stream, for byte-at-a-time reading and writing. Its reads give no error of their own:
+    // after a byte stream over it gave -1, ThrowIfReadFailed tells a failed read from the end.
     std::FILE* Stream() const { return stream_; }
+    // Raises FileError when a read of the stream failed for a reason other than the end of the
+    // file; does nothing otherwise.
+    void ThrowIfReadFailed() const;
 
     // Closes the file; false when the close reported an error (buffered data not written).
     bool Close();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -78,6 +80,45 @@ TEST(Cli, SummaryCountsTheFilesThisRunWrote) {
     const test::ProcessResult blocked = Cli({"--game", "jp", dir / "image.smc", dir / "out"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_TRUE(Contains(blocked.out, "Raw            694 files")) << blocked.out;
+}
+
+// --game jp reads the JP 1.0 offsets and --game us the US ones: an image that ends right after the
+// JP palettes is whole for jp and cut inside the palette tables for us.
+TEST(Cli, GameChoosesTheVersionsOffsets) {
+    TempDir dir;
+    RomBuilder().Truncate(test::kHeader + test::kJp.paletteB + 64).WriteTo(dir / "image.smc");
+    const test::ProcessResult jp = Cli({"--game", "jp", dir / "image.smc", dir / "jp"});
+    EXPECT_EQ(jp.status, 0) << jp.err;
+    const test::ProcessResult us = Cli({"--game", "us", dir / "image.smc", dir / "us"});
+    EXPECT_EQ(us.status, 1);
+    EXPECT_TRUE(Contains(us.err, "palette tables")) << us.err;
+}
+
+// A read that fails inside the image is not taken for its end: the run stops naming the path and
+// the reason. The command line's own memory through /proc/self/mem has no page at the item tables'
+// offsets.
+TEST(Cli, ReadErrorInsideTheImageStopsTheRun) {
+    if (!test::FileExists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    TempDir dir;
+    const test::ProcessResult r = Cli({"--game", "jp", "/proc/self/mem", dir / "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "/proc/self/mem")) << r.err;
+    EXPECT_TRUE(Contains(r.err, std::strerror(EIO))) << r.err;
+    EXPECT_FALSE(Contains(r.err, "ends inside")) << r.err;
+}
+
+// Paths are bytes: UTF-8 names and names that are not UTF-8 work alike.
+TEST(Cli, NonAsciiPathsAreTakenAsTheyAre) {
+    for (const std::string name : {"Ausgabe-\xC3\xA4\xC3\xB6-\xE2\x82\xAC", "sortie-\xE9\xFF"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        std::filesystem::create_directory(dir / name);
+        RomBuilder().WriteTo(dir / (name + "/image.smc"));
+        const test::ProcessResult r = Cli({"--game", "jp", dir / (name + "/image.smc"), dir / (name + "/out")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(test::FileExists(dir / (name + "/out/Raw/694.bin")));
+        EXPECT_TRUE(test::FileExists(dir / (name + "/out/Snd")));
+    }
 }
 
 struct FailureCase {

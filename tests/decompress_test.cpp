@@ -61,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"CopyInFirstRowFails", Decoder::PixelRle, {4, 0, 2, 0, 0xB0, 0x00, 0x31}, {}, 6},
         DecodeCase{"RunPastTotalIsKept", Decoder::PixelRle, {2, 0, 1, 0, 0x73}, {0x33, 0x33, 0x33, 0x33}, 5},
         DecodeCase{"SkippedOpsEmitNothing", Decoder::PixelRle, {2, 0, 1, 0, 0xA5, 0xD5, 0xE5, 0x11}, {0x11}, 8},
+        // Op 11 counts its copied pixels and its v: with one pixel less the next command would
+        // run, with one more the last one would not.
+        DecodeCase{"CopyThenVEndsTheItemExactly", Decoder::PixelRle,
+                   {2, 0, 2, 0, 0x11, 0xB5, 0x00, 0x07}, {0x11, 0x15}, 7},
+        DecodeCase{"CopyThenVLeavesRoomForOneMore", Decoder::PixelRle,
+                   {1, 0, 4, 0, 0x01, 0xB5, 0x00, 0x07, 0x03}, {0x11, 0x57}, 8},
         DecodeCase{"ByteRun", Decoder::PixelRle, {8, 0, 1, 0, 0x86, 0x05}, {0x66, 0x66, 0x66}},
         DecodeCase{"WordRun", Decoder::PixelRle, {2, 0, 2, 0, 0xC4, 0x00, 0x03}, {0x44, 0x44}},
         DecodeCase{"WordCopy", Decoder::PixelRle, {2, 0, 3, 0, 0x0C, 0x0D, 0xF0, 0x00, 0x02},

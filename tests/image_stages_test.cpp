@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -337,6 +338,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShortOrnateCase{"BeforeTheSetIndices", test::kHeader + test::kJp.wallIndex},
                       ShortOrnateCase{"AfterTheSetIndices", test::kHeader + test::kJp.floorIndex + 9}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct BlockedKind {
+    const char* name;
+    bool walls;
+    const char* folder;
+};
+
+class OrnateFolderBlockedTest : public ::testing::TestWithParam<BlockedKind> {};
+
+// A file where the kind's folder goes: the stage fails before reading the image, says why, and
+// leaves the file and the other kind's folder alone.
+TEST_P(OrnateFolderBlockedTest, FailsBeforeReading) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "out/Raw");
+    test::WriteFile(dir / (std::string("out/") + GetParam().folder), {9});
+    platform::File unopened;  // any read of it would raise
+    const VersionProfileUs profile;
+    StageReport report;
+    EXPECT_FALSE(ExtractOrnates(&unopened, PathBuffer((dir / "out").c_str()), GetParam().walls,
+                                &profile, &report));
+    EXPECT_EQ(report.failure, StageFailure::FolderNotCreated);
+    EXPECT_EQ(report.error, ENOTDIR);
+    EXPECT_EQ(test::ReadFile(dir / (std::string("out/") + GetParam().folder)), (std::vector<std::uint8_t>{9}));
+    EXPECT_FALSE(test::FileExists(dir / (std::string("out/") + (GetParam().walls ? "Floor_Ornates" : "Wall_Ornates"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ornates, OrnateFolderBlockedTest,
+                         ::testing::Values(BlockedKind{"Walls", true, "Wall_Ornates"},
+                                           BlockedKind{"Floors", false, "Floor_Ornates"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Misc ----
 

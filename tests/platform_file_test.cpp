@@ -72,6 +72,23 @@ TEST(PlatformFile, WrittenBytesReachTheDiskAtClose) {
     EXPECT_EQ(written[39999], static_cast<std::uint8_t>(39999));
 }
 
+// A read that fails for another reason than the end of the file raises, naming the path and the
+// reason; it must not pass for a short file. Page 0 of the process's own memory is never mapped,
+// so reading it through /proc/self/mem fails with EIO.
+TEST(PlatformFile, ReadErrorThatIsNotTheEndRaises) {
+    platform::File file;
+    if (!file.OpenForReading("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    file.Seek(0);
+    std::uint8_t byte = 0;
+    try {
+        file.Read(&byte, 1);
+        ADD_FAILURE() << "the read of an unmapped page gave no error";
+    } catch (const platform::FileError& error) {
+        EXPECT_STREQ(error.Path(), "/proc/self/mem");
+        EXPECT_NE(error.Error(), 0);
+    }
+}
+
 // A link in the output's place could send the bytes anywhere: it is refused and its target kept.
 // A folder that is a link is the user's choice and is followed.
 TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
