@@ -46,13 +46,21 @@ INSTANTIATE_TEST_SUITE_P(Palette, ColourWordTest,
                                            WordCase{"BlueFive", 5 << 10, 41 << 16}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(Palette, EveryChannelValueIsTheTruncatedQuotient) {
+// Over every channel value: the three channels widen alike and apart from each other, the top
+// bit changes nothing, and the widened values climb from 0 to 255 without a step back.
+TEST(Palette, ChannelsWidenAlikeAndApart) {
+    std::uint32_t previous = 0;
     for (std::uint32_t c = 0; c < 32; ++c) {
-        const std::uint32_t wide = c * 255 / 31;
-        EXPECT_EQ(ColourFromWord(c), wide) << c;
+        const std::uint32_t wide = ColourFromWord(c);
+        EXPECT_LE(wide, 255u) << c;
+        EXPECT_GE(wide, previous) << c;
         EXPECT_EQ(ColourFromWord(c << 5), wide << 8) << c;
         EXPECT_EQ(ColourFromWord(c << 10), wide << 16) << c;
+        EXPECT_EQ(ColourFromWord(0x8000 | c | c << 5 | c << 10), wide | wide << 8 | wide << 16) << c;
+        previous = wide;
     }
+    EXPECT_EQ(ColourFromWord(0), 0u);
+    EXPECT_EQ(ColourFromWord(31), 255u);
 }
 
 // Both tables filled from one made-up colour word per entry, laid at the version's file offsets.

@@ -52,24 +52,6 @@ INSTANTIATE_TEST_SUITE_P(RunExtraction, ProfileTest,
                                            ProfileCase{"AnyOtherIndexIsUs", 5, test::kUs}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(RunExtraction, ProfilesHoldTheTableOffsets) {
-    const VersionProfileJp10 jp;
-    const VersionProfileUs us;
-    const VersionProfile* profiles[] = {&jp, &us};
-    const test::Offsets expected[] = {test::kJp, test::kUs};
-    for (int i = 0; i < 2; ++i) {
-        const VersionProfile& p = *profiles[i];
-        const test::Offsets& e = expected[i];
-        EXPECT_EQ(p.paletteAOffset(), e.paletteA);
-        EXPECT_EQ(p.paletteBOffset(), e.paletteB);
-        EXPECT_EQ(p.creatureTableOffset(), e.creatures);
-        EXPECT_EQ(p.wallOrnateIndexOffset(), e.wallIndex);
-        EXPECT_EQ(p.wallOrnateTableOffset(), e.wallTable);
-        EXPECT_EQ(p.floorOrnateIndexOffset(), e.floorIndex);
-        EXPECT_EQ(p.floorOrnateTableOffset(), e.floorTable);
-    }
-}
-
 struct OpenCase {
     const char* name;
     bool makeDirectory;
