@@ -101,7 +101,10 @@ public:
 }  // namespace
 
 CExtractorDlg::CExtractorDlg(QWidget* parent)
-    : QDialog(parent), prompts_(DefaultPrompts()), run_(RunExtraction) {
+    : QDialog(parent), prompts_(DefaultPrompts()),
+      run_([](const char* rom, const char* folder, std::int32_t version, ExtractionReport* report) {
+          return RunExtraction(rom, folder, version, report);
+      }) {
     setWindowTitle(QString::fromLatin1(kCaption));
     CreateControls();
     UpdateData(false);

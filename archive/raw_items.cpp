@@ -4,6 +4,7 @@
 #include "archive/decompress.h"
 #include "archive/palette.h"
 #include "archive/version_profile.h"
+#include "base/extraction_observer.h"
 #include "platform/file.h"
 
 #include <cerrno>
@@ -56,7 +57,7 @@ bool WriteRawItem(const char* path, const std::uint8_t* bytes, std::int32_t leng
 }  // namespace
 
 bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                     StageReport* report) {
+                     StageReport* report, ExtractionObserver* observer) {
     folder.Join(OutputFolderName(OutputFolder::Raw));
     if (!EnsureFolder(folder.Text())) return FailStage(report, kFolderNotCreated, errno);
 
@@ -90,7 +91,15 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         std::snprintf(name, sizeof name, kRawItemNamePattern, number);
         PathBuffer path = folder;
         path.Join(name);
-        if (!WriteRawItem(path.Text(), output.buffer, length)) CountFailedFile(report);
+        if (!WriteRawItem(path.Text(), output.buffer, length)) {
+            CountFailedFile(report);
+            if (observer) observer->FileNotWritten(path.Text());
+        } else if (observer) {
+            const ItemRecord& item = directory[number];
+            observer->RawItemWritten(RawItemFacts{number, item.itemType, item.fileOffset,
+                                                  item.storedSize, output.buffer,
+                                                  static_cast<std::size_t>(length)});
+        }
     }
 
     if (!ReadPaletteTables(*rom, romBytes, *profile))

@@ -5,6 +5,7 @@
 #include "base/path_buffer.h"
 
 class VersionProfile;
+struct PictureOutput;
 namespace platform { class File; }
 
 inline constexpr int kCreatureViewSlots = 4;
@@ -21,4 +22,4 @@ inline constexpr int CreatureViewOffsets[2][2][kCreatureViewSlots] = {
 };
 
 bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                      StageReport* report = nullptr);
+                      StageReport* report = nullptr, const PictureOutput* output = nullptr);

@@ -22,7 +22,7 @@ void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, std::uin
                          std::uint32_t tableOffset, std::uint32_t recordsPerSet,
                          std::uint32_t ornate, std::uint32_t record, std::uint32_t item,
                          const PathBuffer& rawFolder, const PathBuffer& output,
-                         StageReport* report) {
+                         StageReport* report, const PictureOutput* pictures) {
     rom.Seek(std::int64_t{indexOffset} + kCopierHeaderSize + ornate);
     const std::int64_t set = romBytes.Get();
     rom.Seek(std::int64_t{tableOffset} + kCopierHeaderSize +
@@ -32,13 +32,14 @@ void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, std::uin
     const std::int32_t height = romBytes.Get();
     ExportItemImage(ItemImageRequest{rawFolder, item, 2 * width, height, Palettes().paletteA,
                                      output.Text()},
-                    report);
+                    report, pictures);
 }
 
 }  // namespace
 
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
-                    const VersionProfile* profile, StageReport* report) {
+                    const VersionProfile* profile, StageReport* report,
+                    const PictureOutput* pictures) {
     PathBuffer kindFolder = folder;
     kindFolder.Join(OutputFolderName(walls ? OutputFolder::WallOrnates : OutputFolder::FloorOrnates));
     folder.Join(OutputFolderName(OutputFolder::Raw));
@@ -55,7 +56,7 @@ bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
                 ExportOrnatePicture(*rom, romBytes, profile->wallOrnateIndexOffset(),
                                     profile->wallOrnateTableOffset(), kWallRecordsPerSet, n,
                                     WallOrnateRecords[j], kFirstWallItem + 2 * n + j, folder,
-                                    output, report);
+                                    output, report, pictures);
             }
         }
         return true;
@@ -69,7 +70,7 @@ bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
                 ExportOrnatePicture(*rom, romBytes, profile->floorOrnateIndexOffset(),
                                     profile->floorOrnateTableOffset(), kFloorRecordsPerSet, m,
                                     FloorOrnateRecords[v][j], kFirstFloorItem + 6 * m + 2 * v + j,
-                                    folder, output, report);
+                                    folder, output, report, pictures);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class VersionProfile;
+struct PictureOutput;
 namespace platform { class File; }
 
 // Each ornate has a set index byte that picks a set of 6-byte records; bytes 4 and 5 of a record
@@ -33,4 +34,5 @@ inline constexpr std::uint32_t FloorOrnateRecords[kFloorGroups][kOrnatePictures]
     {2, 1}, {5, 4}, {8, 7}};
 
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
-                    const VersionProfile* profile, StageReport* report = nullptr);
+                    const VersionProfile* profile, StageReport* report = nullptr,
+                    const PictureOutput* pictures = nullptr);

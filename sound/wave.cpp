@@ -54,7 +54,7 @@ std::int32_t Prediction(std::uint32_t filter, std::int32_t p1, std::int32_t p2) 
 
 }  // namespace
 
-bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
+bool WriteWaveFile(ByteSource& source, ByteSink& sink, WaveShape* shape) {
     std::int32_t h[kSoundHeaderSize];
     for (std::int32_t& byte : h)
         if ((byte = source.Get()) < 0) return false;
@@ -65,6 +65,8 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
     if (length < kSoundHeaderSize) return false;
     const std::uint32_t blocks = (length - kSoundHeaderSize) / kBrrBlockSize;
     const std::uint32_t rate = kRateStep * static_cast<std::uint32_t>(256 * h[7] + h[8]) + kRateBase;
+
+    if (shape) *shape = WaveShape{rate, kSamplesPerBlock * blocks, 0};
 
     std::uint8_t header[kWaveHeaderSize];
     BuildWaveHeader(header, blocks, rate);
@@ -99,6 +101,7 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
             p2 = p1;
             p1 = out;
         }
+        if (shape) shape->framesWritten += kSamplesPerBlock;
     }
     return true;
 }
