@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,9 +93,10 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
         return Fail(std::string("extraction stopped: ") + fileError.what());
     }
     PrintSummary(output, report);
-    const bool manifestWritten = !choice.manifest || manifest.Write();
+    const int manifestError = choice.manifest ? manifest.Write() : 0;
     if (!RunSucceeded(result, report)) return Fail(RunFailureMessage(result, report, rom, output));
-    if (!manifestWritten) return Fail("cannot write '" + manifest.Path() + "'");
+    if (manifestError != 0)
+        return Fail("cannot write '" + manifest.Path() + "': " + std::strerror(manifestError));
     return kExitCompleted;
 }
 

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -117,10 +118,13 @@ std::string Manifest::Path() const {
     return (std::filesystem::path(outputFolder_) / kFileName).string();
 }
 
-bool Manifest::Write() const {
+int Manifest::Write() const {
     const std::string text = json_.dump(2) + "\n";
     platform::File file;
-    if (!file.CreateForWriting(Path().c_str())) return false;
+    if (!file.CreateForWriting(Path().c_str())) return file.OpenError();
+    errno = 0;
     const bool written = std::fwrite(text.data(), text.size(), 1, file.Stream()) == 1;
-    return file.Close() && written;
+    const bool closed = file.Close();
+    if (written && closed) return 0;
+    return errno != 0 ? errno : EIO;
 }

@@ -26,8 +26,9 @@ public:
     void FileNotWritten(const char* path) override;
 
     const nlohmann::ordered_json& Document() const { return json_; }
-    // Writes manifest.json into the output folder; false when it could not be written whole.
-    bool Write() const;
+    // Writes manifest.json into the output folder: 0, or the system's error number when it could
+    // not be created or written whole (EIO when the stream gave none).
+    int Write() const;
     std::string Path() const;
 
 private:
