@@ -30,8 +30,8 @@ struct ExtractionReport {
     unsigned FailedFiles() const;
 };
 
-// What a run may do beyond the BMP files: write each picture with other writers (their files
-// take the place of the BMP files, which come back only with a bitmap writer among them), and tell
+// What a run may do beyond the BMP files: hand each picture to the given writers instead (a
+// BitmapFileWriter among them keeps the BMP files; an empty list means that one alone), and tell
 // an observer of every file. Nothing given, the run is the plain one.
 struct ExtractionOptions {
     std::span<PictureWriter* const> pictureWriters;
