@@ -50,6 +50,9 @@ def check_manifest(image, out, bitmaps, game, schema):
     check(sorted(listed) == sorted(on_disk), f"{out}: pictures differ from the files written")
     for picture in manifest["pictures"]:
         name = f"{picture['folder']}/{picture['file']}"
+        if not os.path.exists(os.path.join(out, name)):
+            failures.append(f"{name}: listed but not on disk")
+            continue
         width, height, _, table = bmp_header(os.path.join(bitmaps, name[:-4] + ".bmp"))
         check((picture["width"], picture["height"]) == (width, height), f"{name}: size")
         check(picture["colours"] == ["#%02X%02X%02X" % rgb for rgb in table], f"{name}: colours")

@@ -44,8 +44,9 @@ def main():
         check([p[:-4] for p in pngs] == [b[:-4] for b in bmps], f"{game}: PNG and BMP names differ")
         for name in bmps:
             png = name[:-4] + ".png"
-            if os.path.exists(os.path.join(both, png)):
-                same_picture(os.path.join(both, name), os.path.join(both, png), f"{game} {png}")
+            if not os.path.exists(os.path.join(both, png)):
+                continue
+            same_picture(os.path.join(both, name), os.path.join(both, png), f"{game} {png}")
             check(all(kind != "tRNS" for kind, _ in png_chunks(os.path.join(both, png))),
                   f"{game} {png}: tRNS without --transparent")
 
