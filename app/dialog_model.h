@@ -88,5 +88,8 @@ public:
     int m_nVersion = -1;
 
 private:
-    Extraction run_ = RunExtraction;
+    Extraction run_ = [](const char* romPath, const char* outputFolder, std::int32_t versionIndex,
+                         ExtractionReport* report) {
+        return RunExtraction(romPath, outputFolder, versionIndex, report);
+    };
 };

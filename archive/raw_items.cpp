@@ -4,6 +4,7 @@
 #include "archive/decompress.h"
 #include "archive/palette.h"
 #include "archive/version_profile.h"
+#include "base/extraction_observer.h"
 #include "platform/file.h"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ bool WriteRawItem(const char* path, const std::uint8_t* bytes, std::int32_t leng
 }  // namespace
 
 bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                     StageReport* report) {
+                     StageReport* report, ExtractionObserver* observer) {
     folder.Join(OutputFolderName(OutputFolder::Raw));
     if (const FolderResult made = EnsureFolder(folder.Text()); !made)
         return FailStage(report, StageFailure::FolderNotCreated, made.error);
@@ -99,7 +100,17 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         std::snprintf(name, sizeof name, kRawItemNamePattern, number);
         PathBuffer path = folder;
         path.Join(name);
-        CountFile(report, WriteRawItem(path.Text(), output.buffer, length));
+        const bool written = WriteRawItem(path.Text(), output.buffer, length);
+        CountFile(report, written);
+        if (!observer) continue;
+        if (!written) {
+            observer->FileNotWritten(path.Text());
+            continue;
+        }
+        const ItemRecord& item = directory[number];
+        observer->RawItemWritten(RawItemFacts{number, item.itemType, item.fileOffset,
+                                              item.storedSize, output.buffer,
+                                              static_cast<std::size_t>(length)});
     }
 
     if (!ReadPaletteTables(*rom, romBytes, *profile)) {

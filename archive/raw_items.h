@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ExtractionObserver;
 class FileByteStream;
 class MemoryByteStream;
 class VersionProfile;
@@ -40,5 +41,6 @@ void PlaceItems(ItemRecord (&directory)[kItemCount]);
 std::int32_t DecodeItem(const ItemRecord& item, platform::File& rom, FileByteStream& romBytes,
                         MemoryByteStream& output);
 
+// Each raw file written, or not written, is told to the observer when there is one.
 bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                     StageReport* report = nullptr);
+                     StageReport* report = nullptr, ExtractionObserver* observer = nullptr);

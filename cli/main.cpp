@@ -1,14 +1,20 @@
-// quillmere-cli --game jp|us ROM OUTPUT-FOLDER
+// quillmere-cli --game jp|us [--format bmp|png|both] [--transparent N] [--manifest] ROM OUTPUT-FOLDER
 // Gathers the three inputs, runs the extraction and tells what it produced or why it failed.
+#include "cli/manifest.h"
 #include "extract/run_extraction.h"
 #include "extract/run_message.h"
+#include "image/picture_writer.h"
 #include "platform/file.h"
+#include "png/png_writer.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 #include <system_error>
 
 namespace {
@@ -32,7 +38,15 @@ void PrintSummary(const ExtractionReport& report) {
     }
 }
 
-int Extract(const std::string& game, const std::string& rom, const std::string& output) {
+// What a run writes beyond the default BMP files.
+struct OutputChoice {
+    std::string format = "bmp";  // bmp, png or both
+    std::optional<std::uint8_t> transparent;
+    bool manifest = false;
+};
+
+int Extract(const std::string& game, const std::string& rom, const std::string& output,
+            const OutputChoice& choice) {
     ExtractionReport report;
     // Refuse what the run would refuse before making any folder for it.
     if (!OutputFolderFits(output.c_str()))
@@ -50,15 +64,31 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
     if (!std::filesystem::is_directory(output, error))
         return Fail("output folder '" + output + "' is not a folder");
 
+    BitmapFileWriter bitmapWriter;
+    PngFileWriter pngWriter(choice.transparent);
+    std::vector<PictureWriter*> writers;
+    if (choice.format != "png") writers.push_back(&bitmapWriter);
+    if (choice.format != "bmp") writers.push_back(&pngWriter);
+    Manifest manifest(output);
+    if (choice.manifest && !manifest.DescribeImage(rom, game))
+        return Fail("cannot read image '" + rom + "'");
+    const ExtractionOptions options{writers, choice.manifest ? &manifest : nullptr};
+    // The plain run when nothing beyond the BMP files is asked for.
+    const bool plain = choice.format == "bmp" && !choice.manifest;
+
     std::int32_t result = 0;
     try {
-        result = RunExtraction(rom.c_str(), output.c_str(), game == "jp" ? 0 : 1, &report);
+        result = RunExtraction(rom.c_str(), output.c_str(), game == "jp" ? 0 : 1, &report,
+                               plain ? nullptr : &options);
     } catch (const platform::FileError& fileError) {
         return Fail(RunStoppedMessage(fileError));
     }
     PrintSummary(report);
-    if (RunSucceeded(result, report)) return kExitCompleted;
-    return Fail(RunFailureMessage(result, report, rom, output));
+    const int manifestError = choice.manifest ? manifest.Write() : 0;
+    if (!RunSucceeded(result, report)) return Fail(RunFailureMessage(result, report, rom, output));
+    if (manifestError != 0)
+        return Fail("cannot write '" + manifest.Path() + "': " + std::strerror(manifestError));
+    return kExitCompleted;
 }
 
 }  // namespace
@@ -73,11 +103,22 @@ int main(int argc, char** argv) {
     app.add_option("--game", game, "Game version: jp (DM snes JP 1.0) or us (DM snes US)")
         ->required()
         ->check(CLI::IsMember({"jp", "us"}));
+    OutputChoice choice;
+    app.add_option("--format", choice.format, "Picture files: bmp (default), png or both")
+        ->check(CLI::IsMember({"bmp", "png", "both"}));
+    auto* transparent =
+        app.add_option("--transparent", choice.transparent,
+                       "PNG only: make palette index N (0-15) fully transparent")
+            ->check(CLI::Range(0, 15));
+    app.add_flag("--manifest", choice.manifest,
+                 "Write manifest.json: the image, every item, picture and sound, and failed files");
     app.add_option("ROM", rom, "Cartridge image (.smc, with its 512-byte copier header)")->required();
     app.add_option("OUTPUT-FOLDER", output, "Folder to extract into; created when missing")->required();
 
     try {
         app.parse(argc, argv);
+        if (transparent->count() > 0 && choice.format == "bmp")
+            throw CLI::ValidationError("--transparent", "needs --format png or both");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -86,5 +127,5 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
-    return Extract(game, rom, output);
+    return Extract(game, rom, output, choice);
 }

@@ -6,6 +6,7 @@
 #include "image/creatures.h"
 #include "image/misc.h"
 #include "image/ornates.h"
+#include "image/picture_writer.h"
 #include "platform/file.h"
 #include "sound/sounds.h"
 
@@ -25,7 +26,7 @@ bool OutputFolderFits(const char* outputFolder) {
 }
 
 std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::int32_t versionIndex,
-                           ExtractionReport* report) {
+                           ExtractionReport* report, const ExtractionOptions* options) {
     ExtractionReport unused;
     ExtractionReport& told = report ? *report : unused;
     told = ExtractionReport{};
@@ -53,27 +54,32 @@ std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::i
         return stageReport.succeeded;
     };
 
+    ExtractionObserver* const observer = options ? options->observer : nullptr;
+    const PictureOutput pictureOutput{options ? options->pictureWriters : std::span<PictureWriter* const>(),
+                                      observer};
+    const PictureOutput* const pictures = options ? &pictureOutput : nullptr;
+
     platform::File* file = &rom;
     const bool rawItems = run(OutputFolder::Raw, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractRawItems(file, folder, profile, stage);
+        return ExtractRawItems(file, folder, profile, stage, observer);
     });
     if (!rawItems) return kRunRawItemsFailed;
 
     // The later stages' results do not stop the run: each writes what it can.
     run(OutputFolder::Creatures, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractCreatures(file, folder, profile, stage);
+        return ExtractCreatures(file, folder, profile, stage, pictures);
     });
     run(OutputFolder::WallOrnates, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractOrnates(file, folder, true, profile, stage);
+        return ExtractOrnates(file, folder, true, profile, stage, pictures);
     });
     run(OutputFolder::FloorOrnates, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractOrnates(file, folder, false, profile, stage);
+        return ExtractOrnates(file, folder, false, profile, stage, pictures);
     });
     run(OutputFolder::Misc, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractMisc(file, folder, stage);
+        return ExtractMisc(file, folder, stage, pictures);
     });
     run(OutputFolder::Snd, [&](PathBuffer folder, StageReport* stage) {
-        return ExtractSounds(file, folder, stage);
+        return ExtractSounds(file, folder, stage, observer);
     });
     return kRunCompleted;
 }

@@ -5,6 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+class ExtractionObserver;
+class PictureWriter;
 
 // Results of RunExtraction.
 inline constexpr std::int32_t kRunCompleted = 0;
@@ -26,10 +30,19 @@ struct ExtractionReport {
     unsigned FailedFiles() const;
 };
 
+// What a run may do beyond the BMP files: hand each picture to the given writers instead (a
+// BitmapFileWriter among them keeps the BMP files; an empty list means that one alone), and tell
+// an observer of every file. Nothing given, the run is the plain one.
+struct ExtractionOptions {
+    std::span<PictureWriter* const> pictureWriters;
+    ExtractionObserver* observer = nullptr;
+};
+
 // True when every path a run composes below the folder fits in a PathBuffer uncut.
 bool OutputFolderFits(const char* outputFolder);
 
 // Version index 0 is "DM snes JP 1.0", any other "DM snes US". A file error raised by the image's
 // file object (platform::FileError) leaves this function after the image has been closed.
 std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::int32_t versionIndex,
-                           ExtractionReport* report = nullptr);
+                           ExtractionReport* report = nullptr,
+                           const ExtractionOptions* options = nullptr);

@@ -15,7 +15,7 @@ constexpr const char* kCreatureNamePattern = "%02u.%1u.bmp";
 }  // namespace
 
 bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                      StageReport* report) {
+                      StageReport* report, const PictureOutput* output) {
     PathBuffer creaturesFolder = folder;
     creaturesFolder.Join(OutputFolderName(OutputFolder::Creatures));
     folder.Join(OutputFolderName(OutputFolder::Raw));
@@ -40,14 +40,14 @@ bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfi
             char name[32];
             std::snprintf(name, sizeof name, kCreatureNamePattern, creature,
                           static_cast<unsigned>(slot));
-            PathBuffer output = creaturesFolder;
-            output.Join(name);
+            PathBuffer path = creaturesFolder;
+            path.Join(name);
             ExportItemImage(ItemImageRequest{folder,
                                              kFirstCreatureItem + record.firstItem +
                                                  static_cast<std::uint32_t>(offsets[slot]),
                                              2 * pair.widthBytes, pair.height,
-                                             Palettes().paletteA, output.Text()},
-                            report);
+                                             Palettes().paletteA, path.Text()},
+                            report, output);
         }
     }
     return true;

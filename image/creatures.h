@@ -5,6 +5,7 @@
 #include "base/path_buffer.h"
 
 class VersionProfile;
+struct PictureOutput;
 namespace platform { class File; }
 
 #include <cstdint>
@@ -49,4 +50,4 @@ inline constexpr int CreatureViewOffsets[2][2][kCreatureViewSlots] = {
 };
 
 bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
-                      StageReport* report = nullptr);
+                      StageReport* report = nullptr, const PictureOutput* output = nullptr);

@@ -35,8 +35,10 @@ public:
     // Gives the storage back; the object then holds no bitmap.
     void Release();
 
+    bool IsCreated() const { return pixels_ != nullptr; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
+    std::uint16_t BitsPerPixel() const { return bitsPerPixel_; }
     // Bytes per row, a multiple of 4.
     std::int32_t Stride() const { return stride_; }
     std::size_t ImageSize() const { return static_cast<std::size_t>(stride_) * height_; }

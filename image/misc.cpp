@@ -12,29 +12,33 @@ constexpr const char* kMiscNamePattern = "%03u.bmp";
 
 template <std::size_t N>
 void ExportList(const MiscImageEntry (&list)[N], const std::uint32_t* palette,
-                const PathBuffer& rawFolder, const PathBuffer& miscFolder, StageReport* report) {
+                PaletteName paletteName, const PathBuffer& rawFolder, const PathBuffer& miscFolder,
+                StageReport* report, const PictureOutput* output) {
     for (const MiscImageEntry& entry : list) {
         char name[16];
         std::snprintf(name, sizeof name, kMiscNamePattern, entry.itemNumber);
-        PathBuffer output = miscFolder;
-        output.Join(name);
+        PathBuffer path = miscFolder;
+        path.Join(name);
         ExportItemImage(ItemImageRequest{rawFolder, entry.itemNumber, entry.width, entry.height,
-                                         palette, output.Text()},
-                        report);
+                                         palette, path.Text(), paletteName},
+                        report, output);
     }
 }
 
 }  // namespace
 
 // The image is not read: items, sizes and palettes all come from the built-in lists.
-bool ExtractMisc(platform::File*, PathBuffer folder, StageReport* report) {
+bool ExtractMisc(platform::File*, PathBuffer folder, StageReport* report,
+                 const PictureOutput* output) {
     PathBuffer miscFolder = folder;
     miscFolder.Join(OutputFolderName(OutputFolder::Misc));
     folder.Join(OutputFolderName(OutputFolder::Raw));
     if (const FolderResult made = EnsureFolder(miscFolder.Text()); !made)
         return FailStage(report, StageFailure::FolderNotCreated, made.error);
 
-    ExportList(MiscImagesPaletteA, Palettes().paletteA, folder, miscFolder, report);
-    ExportList(MiscImagesPaletteB, Palettes().paletteB, folder, miscFolder, report);
+    ExportList(MiscImagesPaletteA, Palettes().paletteA, PaletteName::A, folder, miscFolder, report,
+               output);
+    ExportList(MiscImagesPaletteB, Palettes().paletteB, PaletteName::B, folder, miscFolder, report,
+               output);
     return true;
 }

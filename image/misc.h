@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+struct PictureOutput;
 namespace platform { class File; }
 
 struct MiscImageEntry {
@@ -44,4 +45,5 @@ inline constexpr MiscImageEntry MiscImagesPaletteB[] = {
 
 static_assert(std::size(MiscImagesPaletteA) == 84 && std::size(MiscImagesPaletteB) == 2);
 
-bool ExtractMisc(platform::File* rom, PathBuffer folder, StageReport* report = nullptr);
+bool ExtractMisc(platform::File* rom, PathBuffer folder, StageReport* report = nullptr,
+                 const PictureOutput* output = nullptr);

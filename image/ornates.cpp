@@ -57,7 +57,7 @@ void PictureName(char (&name)[32], const OrnateKind& kind, std::uint32_t n, std:
 void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, const OrnateKind& kind,
                          const VersionProfile& profile, std::uint32_t ornate, std::uint32_t record,
                          std::uint32_t item, const PathBuffer& rawFolder, const PathBuffer& output,
-                         StageReport* report) {
+                         StageReport* report, const PictureOutput* pictures) {
     rom.Seek(std::int64_t{(profile.*kind.indexOffset)()} + kCopierHeaderSize + ornate);
     const std::int64_t set = romBytes.Get();
     rom.Seek(std::int64_t{(profile.*kind.tableOffset)()} + kCopierHeaderSize +
@@ -66,7 +66,7 @@ void ExportOrnatePicture(platform::File& rom, FileByteStream& romBytes, const Or
     rom.ThrowIfReadFailed();
     ExportItemImage(ItemImageRequest{rawFolder, item, 2 * size.widthBytes, size.height,
                                      Palettes().paletteA, output.Text()},
-                    report);
+                    report, pictures);
 }
 
 }  // namespace
@@ -80,7 +80,8 @@ OrnateRecord ReadOrnateRecord(ByteSource& recordBytes) {
 }
 
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
-                    const VersionProfile* profile, StageReport* report) {
+                    const VersionProfile* profile, StageReport* report,
+                    const PictureOutput* pictures) {
     const OrnateKind& kind = walls ? kWalls : kFloors;
     PathBuffer kindFolder = folder;
     kindFolder.Join(OutputFolderName(kind.folder));
@@ -98,7 +99,7 @@ bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
                 output.Join(name);
                 ExportOrnatePicture(*rom, romBytes, kind, *profile, n, kind.records[v][j],
                                     kind.firstItem + 2 * kind.groups * n + 2 * v + j, folder,
-                                    output, report);
+                                    output, report, pictures);
             }
         }
     }

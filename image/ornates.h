@@ -9,6 +9,7 @@
 
 class ByteSource;
 class VersionProfile;
+struct PictureOutput;
 namespace platform { class File; }
 
 // Each ornate has a set index byte that picks a set of 6-byte records; bytes 4 and 5 of a record
@@ -43,4 +44,5 @@ struct OrnateRecord {
 OrnateRecord ReadOrnateRecord(ByteSource& recordBytes);
 
 bool ExtractOrnates(platform::File* rom, PathBuffer folder, bool walls,
-                    const VersionProfile* profile, StageReport* report = nullptr);
+                    const VersionProfile* profile, StageReport* report = nullptr,
+                    const PictureOutput* pictures = nullptr);

@@ -2,6 +2,7 @@
 
 #include "archive/byte_stream.h"
 #include "archive/raw_items.h"
+#include "base/extraction_observer.h"
 #include "platform/file.h"
 #include "sound/wave.h"
 
@@ -12,13 +13,13 @@ namespace {
 // Converts one raw item into its WAV file. Returns false when the WAV file could not be created
 // or written whole; an input that runs short is the item's fault, not the file's, and is not a
 // failure here: its WAV file keeps what was written (nothing, for an item without a header).
-bool ConvertSound(platform::File& raw, const char* wavePath) {
+bool ConvertSound(platform::File& raw, const char* wavePath, WaveShape* shape) {
     platform::File wave;
     if (!wave.CreateForWriting(wavePath)) return false;
 
     FileByteStream source(raw.Stream());
     FileByteStream sink(wave.Stream());
-    const bool converted = WriteWaveFile(source, sink);
+    const bool converted = WriteWaveFile(source, sink, shape);
     const bool refused = !converted && std::ferror(wave.Stream());
     const bool closed = wave.Close();
     return !refused && closed;
@@ -26,7 +27,8 @@ bool ConvertSound(platform::File& raw, const char* wavePath) {
 
 }  // namespace
 
-bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* report) {
+bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* report,
+                   ExtractionObserver* observer) {
     PathBuffer soundFolder = folder;
     soundFolder.Join(OutputFolderName(OutputFolder::Snd));
     folder.Join(OutputFolderName(OutputFolder::Raw));
@@ -44,7 +46,15 @@ bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* repo
         std::snprintf(name, sizeof name, kSoundNamePattern, number);
         PathBuffer wavePath = soundFolder;
         wavePath.Join(name);
-        CountFile(report, ConvertSound(raw, wavePath.Text()));
+        WaveShape shape;
+        const bool written = ConvertSound(raw, wavePath.Text(), observer ? &shape : nullptr);
+        CountFile(report, written);
+        if (!observer) continue;
+        if (!written)
+            observer->FileNotWritten(wavePath.Text());
+        else
+            observer->SoundWritten(
+                SoundFacts{wavePath.Text(), number, shape.rate, shape.frames, shape.framesWritten});
     }
     return true;
 }

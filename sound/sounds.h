@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class ExtractionObserver;
 namespace platform { class File; }
 
 // The archive items that hold sound samples, in the order the stage converts them.
@@ -21,5 +22,7 @@ inline constexpr const char* kSoundNamePattern = "%03u.wav";
 
 // Reads each sound item back from Raw/NNN.bin and writes Snd/NNN.wav; the image is not touched.
 // A missing raw item is skipped. A WAV file that cannot be created, written or closed is counted
-// in the report. False only when the Snd folder cannot be made.
-bool ExtractSounds(platform::File* rom, PathBuffer folder, StageReport* report = nullptr);
+// in the report. False only when the Snd folder cannot be made. Each WAV file written, or not
+// written, is told to the observer when there is one.
+bool ExtractSounds(platform::File* rom, PathBuffer folder, StageReport* report = nullptr,
+                   ExtractionObserver* observer = nullptr);

@@ -39,7 +39,7 @@ void BuildWaveHeader(std::uint8_t (&header)[kWaveHeaderSize], std::uint32_t bloc
 
 }  // namespace
 
-bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
+bool WriteWaveFile(ByteSource& source, ByteSink& sink, WaveShape* shape) {
     std::int32_t h[kSoundHeaderSize];
     for (std::int32_t& byte : h)
         if ((byte = source.Get()) < 0) return false;
@@ -50,6 +50,8 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
     if (length < kSoundHeaderSize) return false;
     const std::uint32_t blocks = (length - kSoundHeaderSize) / kBrrBlockSize;
     const std::uint32_t rate = kRateStep * static_cast<std::uint32_t>(256 * h[7] + h[8]) + kRateBase;
+
+    if (shape) *shape = WaveShape{rate, kSamplesPerBlock * blocks, 0};
 
     std::uint8_t header[kWaveHeaderSize];
     BuildWaveHeader(header, blocks, rate);
@@ -79,6 +81,7 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink) {
             const std::int32_t out = silent ? 0 : decoded;
             if (!sink.Put(out & 0xFF) || !sink.Put((out >> 8) & 0xFF)) return false;
         }
+        if (shape) shape->framesWritten += kSamplesPerBlock;
     }
     return true;
 }

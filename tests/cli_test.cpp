@@ -1,11 +1,13 @@
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -46,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NoArguments", {}, 2, "", "--game is required"},
                       UsageCase{"UnknownGame", {"--game", "eu", "a.smc", "out"}, 2, "", "eu"},
                       UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
-                      UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"}),
+                      UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"},
+                      UsageCase{"UnknownFormat", {"--game", "jp", "--format", "gif", "a", "b"}, 2, "", "gif"},
+                      UsageCase{"TransparentPastThePalette",
+                                {"--game", "jp", "--format", "png", "--transparent", "16", "a", "b"}, 2, "",
+                                "--transparent"},
+                      UsageCase{"TransparentWithoutPng", {"--game", "jp", "--transparent", "0", "a", "b"}, 2,
+                                "", "needs --format png or both"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
@@ -192,6 +200,41 @@ TEST(Cli, RefusedFolderIsNotCreated) {
     const std::string folder = dir / (std::string(240, 'x') + "/sub");
     EXPECT_EQ(Cli({"--game", "jp", dir / "image.smc", folder}).status, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// Every file of a tree by its path below the folder.
+std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = test::ReadFile(entry.path().string());
+    return files;
+}
+
+// --format bmp, alone or with the manifest, gives the very tree of a run without options.
+TEST(Cli, FormatBmpGivesTheDefaultTree) {
+    TempDir dir;
+    test::WriteFile(dir / "sample.smc", sample::BuildSampleImage(sample::Game::Us).bytes);
+    ASSERT_EQ(Cli({"--game", "us", dir / "sample.smc", dir / "plain"}).status, 0);
+    ASSERT_EQ(Cli({"--game", "us", "--format", "bmp", dir / "sample.smc", dir / "bmp"}).status, 0);
+    ASSERT_EQ(Cli({"--game", "us", "--format", "bmp", "--manifest", dir / "sample.smc", dir / "manifest"}).status, 0);
+
+    const auto plain = Tree(dir / "plain");
+    EXPECT_EQ(plain.size(), 1084u);
+    EXPECT_EQ(Tree(dir / "bmp"), plain);
+    auto withManifest = Tree(dir / "manifest");
+    EXPECT_EQ(withManifest.erase("manifest.json"), 1u);
+    EXPECT_EQ(withManifest, plain);
+}
+
+TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
+    TempDir dir;
+    RomBuilder().WriteTo(dir / "image.smc");
+    std::filesystem::create_directories(dir / "out/manifest.json");
+    test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "cannot write '" + (dir / "out/manifest.json") + "': Is a directory")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

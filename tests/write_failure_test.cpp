@@ -1,15 +1,19 @@
 // Output that cannot be written is told, never passed off as finished: a full disk or a blocked
 // output file is counted for its stage, the run goes on with the next file, and the command line
 // exits 1 naming the folders and counts. A file error of the image ends the run and closes it.
+#include "base/extraction_observer.h"
 #include "extract/run_extraction.h"
 #include "image/dib_image.h"
 #include "image/misc.h"
+#include "image/picture_writer.h"
 #include "platform/file.h"
+#include "png/png_writer.h"
 #include "sound/sounds.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +21,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -364,5 +370,157 @@ TEST(ImageFileError, CommandLineSaysWhichFileAndWhy) {
     EXPECT_NE(r.err.find(fifo), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Illegal seek"), std::string::npos) << r.err;
 }
+
+// The same failures with PNG files in place of the BMP files: counted per folder, told to the
+// observer (and so listed in the manifest) by path, and the run goes on.
+class FailedFiles final : public ExtractionObserver {
+public:
+    void FileNotWritten(const char* path) override { paths += std::string(path) + "\n"; }
+    std::string paths;
+};
+
+// Which files of a tree written without limit the full disk refuses: those larger than it takes.
+std::set<std::string> FilesOver(const std::string& tree, std::uintmax_t limit) {
+    std::set<std::string> over;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree))
+        if (entry.is_regular_file() && entry.file_size() > limit) over.insert(entry.path().string());
+    return over;
+}
+
+std::set<std::string> Lines(const std::string& text, const std::string& prefixFrom, const std::string& prefixTo) {
+    std::set<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = text.substr(at, end - at);
+        if (line.compare(0, prefixFrom.size(), prefixFrom) == 0) line = prefixTo + line.substr(prefixFrom.size());
+        lines.insert(line);
+    }
+    return lines;
+}
+
+// The fixture's pictures are mostly blank and compress to some 130 to 150 bytes: a disk that takes
+// files up to this size refuses some of the misc PNG files and keeps the others.
+constexpr rlim_t kPngDiskLimit = 135;
+
+TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
+    TempDir dir;
+    EveryStage().WriteTo(dir / "image.smc");
+    fs::create_directory(dir / "free");
+    fs::create_directory(dir / "full");
+    PngFileWriter png;
+    PictureWriter* const writers[] = {&png};
+    FailedFiles none;
+    const ExtractionOptions freeOptions{writers, &none};
+    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "free").c_str(), 1, nullptr, &freeOptions),
+              kRunCompleted);
+    ASSERT_EQ(none.paths, "");
+    const std::set<std::string> expected = FilesOver(dir / "free", kPngDiskLimit);
+    const std::size_t miscOver = FilesOver(dir / "free/Misc", kPngDiskLimit).size();
+    ASSERT_GT(miscOver, 0u);
+    ASSERT_LT(miscOver, RegularFiles(dir / "free/Misc"));
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        FillTheDiskAt(kPngDiskLimit);
+        FailedFiles failed;
+        const ExtractionOptions options{writers, &failed};
+        ExtractionReport report;
+        const std::int32_t result = RunExtraction((dir / "image.smc").c_str(), (dir / "full").c_str(), 1,
+                                                  &report, &options);
+        std::string message = std::to_string(result) + "\n";
+        for (const StageReport& stage : report.stages) message += std::to_string(stage.failedFiles) + "\n";
+        message += failed.paths;
+        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = message.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(message.substr(at, end - at));
+    ASSERT_GT(lines.size(), kOutputFolderCount);
+    EXPECT_EQ(lines[0], std::to_string(kRunCompleted));
+    for (std::size_t i = 0; i < kOutputFolderCount; ++i) {
+        const std::string folder = dir / (std::string("free/") + kOutputFolderNames[i]);
+        EXPECT_EQ(lines[1 + i], std::to_string(FilesOver(folder, kPngDiskLimit).size())) << kOutputFolderNames[i];
+    }
+    std::string toldPaths;
+    for (std::size_t i = 1 + kOutputFolderCount; i < lines.size(); ++i) toldPaths += lines[i] + "\n";
+    EXPECT_EQ(Lines(toldPaths, dir / "full", dir / "free"), expected);
+
+    // Every PNG file that fits is there, the same as without the limit.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir / "free")) {
+        if (!entry.is_regular_file() || expected.count(entry.path().string())) continue;
+        const std::string relative = fs::relative(entry.path(), dir / "free").string();
+        // A misc picture is named by its raw item, and one whose raw file was cut differs.
+        if (relative.starts_with("Misc/") &&
+            expected.count(dir / ("free/Raw/" + relative.substr(5, 3) + ".bin")))
+            continue;
+        EXPECT_EQ(test::ReadFile(dir / ("full/" + relative)), test::ReadFile(entry.path().string())) << relative;
+    }
+}
+
+// The blocked files of BlockedOutputTest with the pictures as PNG files, and a manifest that lists
+// them under failed.
+const char* const kBlockedPngFiles[] = {"Raw/008.bin",  "Creatures/00.0.png",
+                                        "Wall_Ornates/00.1.png", "Floor_Ornates/08.2.1.png",
+                                        "Misc/242.png", "Snd/584.wav"};
+
+class BlockedPngOutputTest : public ::testing::TestWithParam<Blocker> {};
+
+TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
+    if (!GetParam().stopsRoot && geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+    TempDir dir;
+    EveryStage().WriteTo(dir / "image.smc");
+    for (const char* file : kBlockedPngFiles) {
+        const std::string path = dir / (std::string("out/") + file);
+        fs::create_directories(fs::path(path).parent_path());
+        GetParam().block(path);
+    }
+
+    const test::ProcessResult r = test::RunProgram(
+        QUILLMERE_CLI, {"--game", "us", "--format", "png", "--manifest", dir / "image.smc", dir / "out"});
+
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("Raw 1, Creatures 1, Wall_Ornates 1, Floor_Ornates 1, Misc 1, Snd 1"),
+              std::string::npos)
+        << r.err;
+    for (const char* file : kBlockedPngFiles)
+        EXPECT_TRUE(GetParam().kept(dir / (std::string("out/") + file))) << file;
+    EXPECT_TRUE(test::FileExists(dir / "out/Misc/658.png"));
+    EXPECT_FALSE(test::FileExists(dir / "out/Misc/658.bmp"));
+
+    std::ifstream in(dir / "out/manifest.json");
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(manifest.is_discarded());
+    std::vector<std::string> failed;
+    for (const auto& path : manifest["failed"]) failed.push_back(path.get<std::string>());
+    EXPECT_EQ(failed, std::vector<std::string>(std::begin(kBlockedPngFiles), std::end(kBlockedPngFiles)));
+    EXPECT_EQ(manifest["items"].size(), 694u);
+    EXPECT_EQ(manifest["sounds"].size(), kSoundItemCount - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WriteFailure, BlockedPngOutputTest,
+    ::testing::Values(
+        Blocker{"FolderOfTheSameName", [](const std::string& path) { fs::create_directory(path); },
+                [](const std::string& path) { return fs::is_empty(path); }, true},
+        Blocker{"ReadOnlyFile",
+                [](const std::string& path) {
+                    test::WriteFile(path, {'o', 'l', 'd'});
+                    chmod(path.c_str(), 0444);
+                },
+                [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
+                false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
