@@ -1,5 +1,6 @@
 #include "cli/manifest.h"
 
+#include "base/path_buffer.h"
 #include "platform/file.h"
 
 #include <zlib.h>
@@ -74,9 +75,9 @@ std::string Manifest::Relative(const char* path) const {
     std::string text(path);
     if (text.compare(0, outputFolder_.size(), outputFolder_) == 0) {
         text.erase(0, outputFolder_.size());
-        if (!text.empty() && text.front() == '/') text.erase(0, 1);
+        if (!text.empty() && text.front() == PathBuffer::kSeparator) text.erase(0, 1);
     }
-    return text;
+    return std::filesystem::path(text).generic_string();
 }
 
 void Manifest::RawItemWritten(const RawItemFacts& item) {
