@@ -18,6 +18,12 @@ unsigned ExtractionReport::FailedFiles() const {
     return total;
 }
 
+CutShortItems ExtractionReport::CutShort() const {
+    CutShortItems all;
+    for (const StageReport& stage : stages) all.Merge(stage.cutShort);
+    return all;
+}
+
 bool OutputFolderFits(const char* outputFolder) {
     if (!outputFolder || outputFolder[0] == '\0') return false;
     const std::size_t length = std::strlen(outputFolder);

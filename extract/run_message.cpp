@@ -104,3 +104,14 @@ std::string RunFailureMessage(std::int32_t result, const ExtractionReport& repor
     if (RunSucceeded(result, report)) return {};
     return "extraction incomplete: " + StageProblems(report, outputFolder);
 }
+
+std::string UnknownVersionMessage(const char* romPath, const ImageIdentity&) {
+    return Quoted(romPath) + " is not an image of a known version; --game jp or --game us extracts it anyway";
+}
+
+std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity) {
+    return std::string("extracting as ") + GameVersionName(asked) + ", but the image looks like " +
+           GameVersionName(identity.version);
+}
+
+std::vector<std::string> RunWarnings(const ExtractionReport&, const ImageIdentity&) { return {}; }
