@@ -2,8 +2,11 @@
 // checksum, and which game version it holds, told from the header and from the archive itself.
 #pragma once
 
+#include "extract/image_form.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class GameVersion { Unknown, Jp, Us };
 
@@ -22,13 +25,28 @@ struct ArchiveExtent {
     std::uint32_t lastItemOffset = 0;   // where the last item starts
     std::uint32_t lastItemEnd = 0;      // one past its last stored byte
     bool lastItemInside = false;        // the image holds the last item whole
+    // Items whose stored bytes pass the image's end, and the lowest of their numbers.
+    unsigned itemsPastEnd = 0;
+    std::vector<std::uint32_t> firstPastEnd;
+};
+
+// How well one version's creature and ornate tables fit the archive: of the pictures they name,
+// how many could be judged (the item's size is in the image) and how many of those have a raw
+// size that holds the picture.
+struct ProfileFit {
+    unsigned named = 0;
+    unsigned judged = 0;
+    unsigned fitting = 0;
+    bool Fits() const;
 };
 
 struct ImageIdentity {
     bool readable = false;  // the image could be opened and read
-    int openError = 0;      // system error number when it could not
+    int openError = 0;      // system error number when it could not be opened
+    std::string readError;  // what failed when it was opened but could not be read
     std::uint64_t imageSize = 0;
     bool copierHeader = false;  // the image starts with a 512-byte copier header
+    std::string formReasons;    // what counted for that form
 
     // The internal cartridge header, as stored.
     bool headerPresent = false;  // the image reaches past the cartridge header
@@ -39,19 +57,27 @@ struct ImageIdentity {
     std::uint16_t storedComplement = 0;
     std::uint16_t storedChecksum = 0;
     std::uint16_t computedChecksum = 0;  // over the ROM data, by the console's convention
+    bool checksumComputed = false;       // not for an image too large to be a cartridge's
     bool checksumOk = false;             // stored checksum and complement match the computed one
+    // The header looks like a cartridge's (LoROM, printable title), so what it names counts.
+    bool headerValid = false;
 
     GameVersion headerVersion = GameVersion::Unknown;     // what the cartridge header names
     GameVersion structureVersion = GameVersion::Unknown;  // what the archive's own tables fit
     GameVersion version = GameVersion::Unknown;           // the verdict
     // The archive confirms the verdict (or told it alone): safe to act on without asking.
     bool confident = false;
+    // A valid header names a version other than the archive's, or one this program does not know.
+    bool headerDisagrees = false;
 
     ArchiveExtent archive;
+    ProfileFit fit[2];  // jp, us
 };
 
-// Reads the image's size, its cartridge header and the archive's directory and tables (a few
-// thousand bytes), and sums the ROM data once for the checksum.
+// Reads the image once: its cartridge header at both places it could be, the ROM data for the
+// checksum, and the archive's directory and tables for the version. An image too large for any
+// cartridge is not read beyond its headers and stays unknown. Never raises: a failed read is told
+// in readError.
 ImageIdentity IdentifyImage(const char* romPath);
 
 // The title with every byte that is not printable ASCII written as \xNN.

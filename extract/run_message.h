@@ -27,6 +27,16 @@ bool RunSucceeded(std::int32_t result, const ExtractionReport& report);
 // A message as a sentence of its own, for a message box: capital first letter, full stop.
 std::string AsSentence(std::string message);
 
+// How many item numbers a warning about cut-short items lists.
+inline constexpr std::size_t kListedCutShort = 8;
+
+// A destination code by its region's name ("Japan", "North America"), others as 0xNN.
+std::string DestinationName(unsigned destination);
+
+// What the image's cartridge header says, as a phrase: its title (escaped), destination and
+// revision, or that it is blank or missing.
+std::string HeaderSays(const ImageIdentity& identity);
+
 // Auto identification could not tell the version: one line naming the image, what its cartridge
 // header says, and that --game jp or us extracts it anyway.
 std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity);
