@@ -211,4 +211,22 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
     }
 }
 
+// An image cut inside its items still extracts, but says so in place of "Done".
+TEST(DialogModel, ImageCutInsideItsItemsGivesAWarning) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> image = sample::BuildSampleImage(sample::Game::Us).bytes;
+    image.resize(image.size() - image.size() / 4);
+    test::WriteFile(dir / "cut.smc", image);
+    ExtractorDialogModel model;
+    model.m_strRomPath = dir / "cut.smc";
+    model.m_strFolder = dir.Path();
+    model.m_nVersion = 1;
+    EXPECT_EQ(model.CheckExtract().step, ExtractorDialogModel::Step::Run);
+    const ExtractorDialogModel::Outcome outcome = model.Extract();
+    EXPECT_EQ(outcome.icon, Icon::Warning);
+    EXPECT_EQ(outcome.text.rfind("The image ends inside ", 0), 0u) << outcome.text;
+    EXPECT_TRUE(outcome.showFiles);
+    EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
+}
+
 }  // namespace

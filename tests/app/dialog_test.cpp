@@ -843,6 +843,7 @@ TEST_F(DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
         }
         identity = Identity(GameVersion::Unknown, false);
         if (c.badChecksum) {
+            identity.checksumComputed = true;
             identity.checksumOk = false;
             identity.storedChecksum = 0x1234;
             identity.computedChecksum = 0xABCD;
