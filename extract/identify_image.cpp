@@ -67,7 +67,10 @@ ArchiveExtent Extent(const std::array<ItemRecord, kItemCount>& directory, const 
     extent.lastItemEnd = directory.back().fileOffset + directory.back().storedSize;
     extent.lastItemInside = extent.lastItemEnd <= image.End();
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
-        if (directory[i].fileOffset + directory[i].storedSize <= image.End()) continue;
+        // Items of a type that reads nothing, and empty ones, lose nothing to the end.
+        const ItemRecord& item = directory[i];
+        if (item.itemType > kLzType || item.storedSize == 0) continue;
+        if (item.fileOffset + item.storedSize <= image.End()) continue;
         ++extent.itemsPastEnd;
         if (extent.firstPastEnd.size() < kListedItems) extent.firstPastEnd.push_back(i);
     }

@@ -25,7 +25,8 @@ struct ArchiveExtent {
     std::uint32_t lastItemOffset = 0;   // where the last item starts
     std::uint32_t lastItemEnd = 0;      // one past its last stored byte
     bool lastItemInside = false;        // the image holds the last item whole
-    // Items whose stored bytes pass the image's end, and the lowest of their numbers.
+    // Items whose stored bytes pass the image's end (types that read nothing and empty items
+    // aside), and the lowest of their numbers.
     unsigned itemsPastEnd = 0;
     std::vector<std::uint32_t> firstPastEnd;
 };

@@ -166,7 +166,8 @@ std::vector<std::string> RunWarnings(const ExtractionReport& report, const Image
                            (cut.Count() == 1 ? " item" : " items") + " (" +
                            ItemList(cut.First(kListedCutShort), cut.Count()) +
                            "): their files hold only what the image has");
-    if (identity.readable && identity.checksumComputed && !identity.checksumOk)
+    // Without a cartridge header there is no stored checksum to hold the ROM data against.
+    if (identity.readable && identity.headerValid && identity.checksumComputed && !identity.checksumOk)
         warnings.push_back("checksum does not match (stored " + Hex(identity.storedChecksum, 4) +
                            ", computed " + Hex(identity.computedChecksum, 4) +
                            "): bad dump or modified image");
