@@ -48,6 +48,8 @@ ImageIdentity Identity(GameVersion version, bool confident) {
     ImageIdentity identity;
     identity.readable = true;
     identity.headerPresent = true;
+    identity.headerValid = true;
+    identity.checksumComputed = true;
     identity.checksumOk = true;
     identity.version = version;
     identity.confident = confident;
@@ -843,7 +845,6 @@ TEST_F(DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
         }
         identity = Identity(GameVersion::Unknown, false);
         if (c.badChecksum) {
-            identity.checksumComputed = true;
             identity.checksumOk = false;
             identity.storedChecksum = 0x1234;
             identity.computedChecksum = 0xABCD;
