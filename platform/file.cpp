@@ -118,12 +118,22 @@ bool File::IsBeingRead(std::uint64_t device, std::uint64_t inode) {
 }
 
 void File::Seek(std::int64_t offset) {
+    if (offset >= 0 && offset < missingPrefix_) throw FileError("seek", path_, EINVAL);
+    offset -= missingPrefix_;
     // Most seeks of a run land where the stream already stands (the next item, the next record);
     // those need no system call. A stream at its end still seeks, which clears the end mark.
     if (stream_ && offset >= 0 && !std::feof(stream_) && ftello(stream_) == offset) return;
     if (!stream_ || offset < 0 || fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) != 0)
         throw FileError("seek", path_, stream_ ? errno : EBADF);
 }
+
+std::int64_t File::Size() const {
+    struct stat info;
+    if (!stream_ || fstat(fileno(stream_), &info) != 0) return -1;
+    return S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+bool File::ReachedEnd() const { return stream_ && std::feof(stream_); }
 
 std::size_t File::Read(void* buffer, std::size_t count) {
     if (!stream_) throw FileError("read", path_, EBADF);
@@ -138,6 +148,7 @@ void File::ThrowIfReadFailed() const {
 
 bool File::Close() {
     StopReading();
+    missingPrefix_ = 0;
     if (!stream_) return true;
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
