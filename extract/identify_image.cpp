@@ -43,32 +43,35 @@ private:
     std::int64_t missingPrefix_;
 };
 
-// The item directory as the first stage reads it; nothing when the image ends inside it.
-std::optional<std::array<ItemRecord, kItemCount>> ReadDirectory(const ImageView& image) {
-    ItemRecord directory[kItemCount];
+struct Directory {
+    ItemRecord items[kItemCount];
+};
+
+// The item directory as the first stage reads and places it; nothing when the image ends inside it.
+std::optional<Directory> ReadDirectory(const ImageView& image) {
+    Directory directory;
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
         const std::int32_t type = image.Byte(ItemTypeTableOffset + i);
         const std::int32_t low = image.Byte(ItemSizeTableOffset + 2 * i);
         const std::int32_t high = image.Byte(ItemSizeTableOffset + 2 * i + 1);
         if (type < 0 || low < 0 || high < 0) return std::nullopt;
-        directory[i] = {static_cast<std::uint32_t>(type), 0, static_cast<std::uint32_t>(low + 256 * high)};
+        directory.items[i] = {static_cast<std::uint32_t>(type), 0, static_cast<std::uint32_t>(low + 256 * high)};
     }
-    PlaceItems(directory);
-    std::array<ItemRecord, kItemCount> placed;
-    for (std::uint32_t i = 0; i < kItemCount; ++i) placed[i] = directory[i];
-    return placed;
+    PlaceItems(directory.items);
+    return directory;
 }
 
-ArchiveExtent Extent(const std::array<ItemRecord, kItemCount>& directory, const ImageView& image) {
+ArchiveExtent Extent(const Directory& directory, const ImageView& image) {
+    const ItemRecord& last = directory.items[kItemCount - 1];
     ArchiveExtent extent;
     extent.known = true;
-    extent.firstItemOffset = directory.front().fileOffset;
-    extent.lastItemOffset = directory.back().fileOffset;
-    extent.lastItemEnd = directory.back().fileOffset + directory.back().storedSize;
+    extent.firstItemOffset = directory.items[0].fileOffset;
+    extent.lastItemOffset = last.fileOffset;
+    extent.lastItemEnd = last.fileOffset + last.storedSize;
     extent.lastItemInside = extent.lastItemEnd <= image.End();
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
         // Items of a type that reads nothing, and empty ones, lose nothing to the end.
-        const ItemRecord& item = directory[i];
+        const ItemRecord& item = directory.items[i];
         if (item.itemType > kLzType || item.storedSize == 0) continue;
         if (item.fileOffset + item.storedSize <= image.End()) continue;
         ++extent.itemsPastEnd;
@@ -100,13 +103,12 @@ std::int64_t RawSize(const ItemRecord& item, const ImageView& image) {
 
 // Walks the pictures a version's creature and ornate tables name, as the picture stages do, and
 // judges each against its raw item.
-ProfileFit FitOf(const VersionProfile& profile, const std::array<ItemRecord, kItemCount>& directory,
-                 const ImageView& image) {
+ProfileFit FitOf(const VersionProfile& profile, const Directory& directory, const ImageView& image) {
     ProfileFit fit;
     auto judge = [&](std::uint32_t item, std::int32_t widthBytes, std::int32_t height) {
         ++fit.named;
         if (item >= kItemCount || widthBytes < 0 || height < 0) return;
-        const std::int64_t raw = RawSize(directory[item], image);
+        const std::int64_t raw = RawSize(directory.items[item], image);
         if (raw < 0) return;
         ++fit.judged;
         const std::int64_t needed = std::int64_t{widthBytes} * height;
