@@ -125,42 +125,18 @@ ProfileFit FitOf(const VersionProfile& profile, const Directory& directory, cons
             bytes[i] = static_cast<std::uint8_t>(byte);
         }
         if (!whole) break;
-        const CreatureRecord record = CreatureRecord::Parse(bytes);
-        if (!record.HasPair(0)) continue;
-        const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
-        for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
-            if (offsets[slot] < 0) continue;
-            const CreatureRecord::SizePair& pair = record.pairs[CreatureViewPairs[slot]];
-            judge(kFirstCreatureItem + record.firstItem + static_cast<std::uint32_t>(offsets[slot]),
-                  pair.widthBytes, pair.height);
-        }
+        ForEachCreatureView(CreatureRecord::Parse(bytes),
+                            [&](int, std::uint32_t item, const CreatureRecord::SizePair& pair) {
+                                judge(item, pair.widthBytes, pair.height);
+                            });
     }
-
-    struct Kind {
-        std::uint32_t count, groups, recordsPerSet, firstItem;
-        const std::uint32_t (*records)[kOrnatePictures];
-        std::uint32_t indexOffset, tableOffset;
-    };
-    const Kind kinds[] = {
-        {kWallOrnateCount, 1, kWallRecordsPerSet, kFirstWallItem, &WallOrnateRecords,
-         profile.wallOrnateIndexOffset(), profile.wallOrnateTableOffset()},
-        {kFloorOrnateCount, kFloorGroups, kFloorRecordsPerSet, kFirstFloorItem, FloorOrnateRecords,
-         profile.floorOrnateIndexOffset(), profile.floorOrnateTableOffset()},
-    };
-    for (const Kind& kind : kinds) {
-        for (std::uint32_t n = 0; n < kind.count; ++n) {
-            const std::int32_t set = image.Byte(std::int64_t{kind.indexOffset} + kCopierHeaderSize + n);
-            for (std::uint32_t v = 0; v < kind.groups; ++v) {
-                for (std::uint32_t j = 0; j < kOrnatePictures; ++j) {
-                    const std::int64_t record = std::int64_t{kind.tableOffset} + kCopierHeaderSize +
-                                                std::int64_t{set} * kind.recordsPerSet * kOrnateRecordSize +
-                                                kind.records[v][j] * kOrnateRecordSize;
-                    judge(kind.firstItem + 2 * kind.groups * n + 2 * v + j,
-                          set < 0 ? -1 : image.Byte(record + kOrnateWidthByte),
-                          set < 0 ? -1 : image.Byte(record + kOrnateHeightByte));
-                }
-            }
-        }
+    for (const bool walls : {true, false}) {
+        ForEachOrnatePicture(walls, profile, [&](const OrnatePicture& picture) {
+            const std::int32_t set = image.Byte(picture.indexOffset);
+            const std::int64_t record = picture.RecordOffset(set);
+            judge(picture.item, set < 0 ? -1 : image.Byte(record + kOrnateWidthByte),
+                  set < 0 ? -1 : image.Byte(record + kOrnateHeightByte));
+        });
     }
     return fit;
 }
