@@ -151,8 +151,9 @@ GameVersion HeaderVersion(const CartridgeHeader& header) {
 
 // The verdict from what the header names and what the archive fits. The archive decides: a
 // blank or odd header leaves it alone, and a header naming the other version is told as a
-// disagreement. A header that names another game, destination or revision makes the image
-// unknown even over an archive that fits, and so does an archive that fits neither version.
+// disagreement. A header that names another destination or revision makes the image unknown
+// even over an archive that fits, and so does an archive that fits neither version (another
+// game's, whatever its header names).
 void Decide(ImageIdentity& identity) {
     const bool fitsJp = identity.fit[0].Fits(), fitsUs = identity.fit[1].Fits();
     if (fitsJp != fitsUs) identity.structureVersion = fitsJp ? GameVersion::Jp : GameVersion::Us;
