@@ -43,32 +43,35 @@ private:
     std::int64_t missingPrefix_;
 };
 
-// The item directory as the first stage reads it; nothing when the image ends inside it.
-std::optional<std::array<ItemRecord, kItemCount>> ReadDirectory(const ImageView& image) {
-    ItemRecord directory[kItemCount];
+struct Directory {
+    ItemRecord items[kItemCount];
+};
+
+// The item directory as the first stage reads and places it; nothing when the image ends inside it.
+std::optional<Directory> ReadDirectory(const ImageView& image) {
+    Directory directory;
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
         const std::int32_t type = image.Byte(ItemTypeTableOffset + i);
         const std::int32_t low = image.Byte(ItemSizeTableOffset + 2 * i);
         const std::int32_t high = image.Byte(ItemSizeTableOffset + 2 * i + 1);
         if (type < 0 || low < 0 || high < 0) return std::nullopt;
-        directory[i] = {static_cast<std::uint32_t>(type), 0, static_cast<std::uint32_t>(low + 256 * high)};
+        directory.items[i] = {static_cast<std::uint32_t>(type), 0, static_cast<std::uint32_t>(low + 256 * high)};
     }
-    PlaceItems(directory);
-    std::array<ItemRecord, kItemCount> placed;
-    for (std::uint32_t i = 0; i < kItemCount; ++i) placed[i] = directory[i];
-    return placed;
+    PlaceItems(directory.items);
+    return directory;
 }
 
-ArchiveExtent Extent(const std::array<ItemRecord, kItemCount>& directory, const ImageView& image) {
+ArchiveExtent Extent(const Directory& directory, const ImageView& image) {
+    const ItemRecord& last = directory.items[kItemCount - 1];
     ArchiveExtent extent;
     extent.known = true;
-    extent.firstItemOffset = directory.front().fileOffset;
-    extent.lastItemOffset = directory.back().fileOffset;
-    extent.lastItemEnd = directory.back().fileOffset + directory.back().storedSize;
+    extent.firstItemOffset = directory.items[0].fileOffset;
+    extent.lastItemOffset = last.fileOffset;
+    extent.lastItemEnd = last.fileOffset + last.storedSize;
     extent.lastItemInside = extent.lastItemEnd <= image.End();
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
         // Items of a type that reads nothing, and empty ones, lose nothing to the end.
-        const ItemRecord& item = directory[i];
+        const ItemRecord& item = directory.items[i];
         if (item.itemType > kLzType || item.storedSize == 0) continue;
         if (item.fileOffset + item.storedSize <= image.End()) continue;
         ++extent.itemsPastEnd;
@@ -100,13 +103,12 @@ std::int64_t RawSize(const ItemRecord& item, const ImageView& image) {
 
 // Walks the pictures a version's creature and ornate tables name, as the picture stages do, and
 // judges each against its raw item.
-ProfileFit FitOf(const VersionProfile& profile, const std::array<ItemRecord, kItemCount>& directory,
-                 const ImageView& image) {
+ProfileFit FitOf(const VersionProfile& profile, const Directory& directory, const ImageView& image) {
     ProfileFit fit;
     auto judge = [&](std::uint32_t item, std::int32_t widthBytes, std::int32_t height) {
         ++fit.named;
         if (item >= kItemCount || widthBytes < 0 || height < 0) return;
-        const std::int64_t raw = RawSize(directory[item], image);
+        const std::int64_t raw = RawSize(directory.items[item], image);
         if (raw < 0) return;
         ++fit.judged;
         const std::int64_t needed = std::int64_t{widthBytes} * height;
@@ -123,42 +125,18 @@ ProfileFit FitOf(const VersionProfile& profile, const std::array<ItemRecord, kIt
             bytes[i] = static_cast<std::uint8_t>(byte);
         }
         if (!whole) break;
-        const CreatureRecord record = CreatureRecord::Parse(bytes);
-        if (!record.HasPair(0)) continue;
-        const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
-        for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
-            if (offsets[slot] < 0) continue;
-            const CreatureRecord::SizePair& pair = record.pairs[CreatureViewPairs[slot]];
-            judge(kFirstCreatureItem + record.firstItem + static_cast<std::uint32_t>(offsets[slot]),
-                  pair.widthBytes, pair.height);
-        }
+        ForEachCreatureView(CreatureRecord::Parse(bytes),
+                            [&](int, std::uint32_t item, const CreatureRecord::SizePair& pair) {
+                                judge(item, pair.widthBytes, pair.height);
+                            });
     }
-
-    struct Kind {
-        std::uint32_t count, groups, recordsPerSet, firstItem;
-        const std::uint32_t (*records)[kOrnatePictures];
-        std::uint32_t indexOffset, tableOffset;
-    };
-    const Kind kinds[] = {
-        {kWallOrnateCount, 1, kWallRecordsPerSet, kFirstWallItem, &WallOrnateRecords,
-         profile.wallOrnateIndexOffset(), profile.wallOrnateTableOffset()},
-        {kFloorOrnateCount, kFloorGroups, kFloorRecordsPerSet, kFirstFloorItem, FloorOrnateRecords,
-         profile.floorOrnateIndexOffset(), profile.floorOrnateTableOffset()},
-    };
-    for (const Kind& kind : kinds) {
-        for (std::uint32_t n = 0; n < kind.count; ++n) {
-            const std::int32_t set = image.Byte(std::int64_t{kind.indexOffset} + kCopierHeaderSize + n);
-            for (std::uint32_t v = 0; v < kind.groups; ++v) {
-                for (std::uint32_t j = 0; j < kOrnatePictures; ++j) {
-                    const std::int64_t record = std::int64_t{kind.tableOffset} + kCopierHeaderSize +
-                                                std::int64_t{set} * kind.recordsPerSet * kOrnateRecordSize +
-                                                kind.records[v][j] * kOrnateRecordSize;
-                    judge(kind.firstItem + 2 * kind.groups * n + 2 * v + j,
-                          set < 0 ? -1 : image.Byte(record + kOrnateWidthByte),
-                          set < 0 ? -1 : image.Byte(record + kOrnateHeightByte));
-                }
-            }
-        }
+    for (const bool walls : {true, false}) {
+        ForEachOrnatePicture(walls, profile, [&](const OrnatePicture& picture) {
+            const std::int32_t set = image.Byte(picture.indexOffset);
+            const std::int64_t record = picture.RecordOffset(set);
+            judge(picture.item, set < 0 ? -1 : image.Byte(record + kOrnateWidthByte),
+                  set < 0 ? -1 : image.Byte(record + kOrnateHeightByte));
+        });
     }
     return fit;
 }
@@ -173,8 +151,9 @@ GameVersion HeaderVersion(const CartridgeHeader& header) {
 
 // The verdict from what the header names and what the archive fits. The archive decides: a
 // blank or odd header leaves it alone, and a header naming the other version is told as a
-// disagreement. A header that names another game, destination or revision makes the image
-// unknown even over an archive that fits, and so does an archive that fits neither version.
+// disagreement. A header that names another destination or revision makes the image unknown
+// even over an archive that fits, and so does an archive that fits neither version (another
+// game's, whatever its header names).
 void Decide(ImageIdentity& identity) {
     const bool fitsJp = identity.fit[0].Fits(), fitsUs = identity.fit[1].Fits();
     if (fitsJp != fitsUs) identity.structureVersion = fitsJp ? GameVersion::Jp : GameVersion::Us;

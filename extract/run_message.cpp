@@ -166,6 +166,9 @@ std::vector<std::string> RunWarnings(const ExtractionReport& report, const Image
                            (cut.Count() == 1 ? " item" : " items") + " (" +
                            ItemList(cut.First(kListedCutShort), cut.Count()) +
                            "): their files hold only what the image has");
+    if (identity.headerDisagrees && identity.structureVersion != GameVersion::Unknown)
+        warnings.push_back(HeaderSays(identity) + ", but its item archive fits " +
+                           GameVersionName(identity.structureVersion));
     // Without a cartridge header there is no stored checksum to hold the ROM data against.
     if (identity.readable && identity.headerValid && identity.checksumComputed && !identity.checksumOk)
         warnings.push_back("checksum does not match (stored " + Hex(identity.storedChecksum, 4) +

@@ -44,7 +44,8 @@ std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& iden
 // An asked version that a confident identification contradicts.
 std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity);
 
-// What a completed run should still tell: items cut short by the image's end, a cartridge
-// header whose checksum does not match the ROM data. One line each; none when there is nothing
-// to tell.
+// What a completed run should still tell: items cut short by the image's end, a cartridge header
+// that names another version than its item archive fits (or one this program does not know), a
+// cartridge header whose checksum does not match the ROM data. One line each; none when there is
+// nothing to tell.
 std::vector<std::string> RunWarnings(const ExtractionReport& report, const ImageIdentity& identity);

@@ -351,6 +351,18 @@ TEST(Cli, ExplicitVersionAgainstTheImageWarnsOnceAndExtractsAsAsked) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out/Creatures"));
 }
 
+// The archive decides, and the header that says otherwise is told.
+TEST(Cli, HeaderNamingTheOtherVersionIsToldAndTheArchiveDecides) {
+    TempDir dir;
+    test::WriteFile(dir / "image.smc", SampleBytes(sample::Game::Jp, false, {{kDestinationAt, 0x01}}));
+    const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: its cartridge header names 'QUILLMERE SAMPLE KEEP', "
+                                "destination North America, revision 0, but its item archive fits jp\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "out/Creatures"));
+}
+
 TEST(Cli, BadChecksumWarnsAndCompletes) {
     TempDir dir;
     auto bytes = SampleBytes(sample::Game::Us);

@@ -280,6 +280,19 @@ TEST(IdentifyImage, CutImageTellsTheArchiveExtent) {
     EXPECT_EQ(cut.version, G::Us);
 }
 
+// A file larger than any cartridge is not read whole: its header is told, its version is not.
+TEST(IdentifyImage, FileLargerThanAnyCartridgeStaysUnknown) {
+    TempDir dir;
+    test::WriteFile(dir / "large.smc", Sample(kJp));
+    fs::resize_file(dir / "large.smc", 16 * MiB + 512 + 1);
+    const ImageIdentity identity = IdentifyImage((dir / "large.smc").c_str());
+    ASSERT_TRUE(identity.readable);
+    EXPECT_EQ(identity.headerVersion, G::Jp);
+    EXPECT_FALSE(identity.checksumComputed);
+    EXPECT_FALSE(identity.archive.known);
+    EXPECT_EQ(identity.version, G::Unknown);
+}
+
 TEST(IdentifyImage, ImageThatCannotBeOpenedIsNotReadable) {
     TempDir dir;
     const ImageIdentity missing = IdentifyImage((dir / "none.smc").c_str());
