@@ -20,3 +20,9 @@ ExtractorDialogModel::Outcome ExtractorDialogModel::Extract() {
     return {result == kRunCompleted ? Icon::Warning : Icon::Error,
             AsSentence(RunFailureMessage(result, report, m_strRomPath, m_strFolder))};
 }
+
+std::string ExtractorDialogModel::FolderPickerStart(const std::string& currentDirectory) const {
+    const std::string& start = m_strFolder.empty() ? currentDirectory : m_strFolder;
+    if (start.empty() || !platform::IsDirectory(start.c_str())) return {};
+    return start;
+}

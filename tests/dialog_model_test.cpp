@@ -165,4 +165,29 @@ TEST(DialogModel, RealRunOfAGoodImageIsDone) {
     EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
 }
 
+TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
+    test::TempDir dir;
+    test::WriteFile(dir / "file", {1});
+    struct Case {
+        std::string text;
+        std::string current;
+        std::string start;  // empty: the picker stays shut
+    };
+    const Case cases[] = {
+        {"", dir.Path(), dir.Path()},
+        {dir.Path(), dir / "missing", dir.Path()},
+        {"", dir / "missing", ""},
+        {"", "", ""},
+        {dir / "missing", dir.Path(), ""},
+        {dir / "missing/deeper", dir.Path(), ""},
+        {dir / "file", dir.Path(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " | " + c.current);
+        ExtractorDialogModel model;
+        model.m_strFolder = c.text;
+        EXPECT_EQ(model.FolderPickerStart(c.current), c.start);
+    }
+}
+
 }  // namespace
