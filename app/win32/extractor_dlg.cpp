@@ -1,0 +1,256 @@
+#include "app/win32/extractor_dlg.h"
+
+#include "extract/run_message.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+using Model = ExtractorDialogModel;
+
+UINT BoxIcon(Model::Icon icon) {
+    switch (icon) {
+    case Model::Icon::Information:
+        return MB_ICONINFORMATION;
+    case Model::Icon::Warning:
+        return MB_ICONWARNING;
+    case Model::Icon::Error:
+        break;
+    }
+    return MB_ICONERROR;
+}
+
+// Keeps the wait cursor up while it lives, so that it goes away on every way out.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
+std::string CurrentDirectory() {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0) return {};
+    std::string path(size, '\0');
+    const DWORD length = GetCurrentDirectoryA(size, path.data());
+    if (length == 0 || length >= size) return {};
+    path.resize(length);
+    return path;
+}
+
+// Room for a picked path longer than the system's usual limit, so that such a pick comes back
+// and the run can say that the path is too long.
+constexpr DWORD kPickedPathSize = 4096;
+
+std::string PickFile(HWND owner, const std::string& start, const std::string& filter) {
+    std::vector<char> path(kPickedPathSize, '\0');
+    // A start text that does not fit is left out rather than cut into another name.
+    if (start.size() < path.size()) start.copy(path.data(), start.size());
+    OPENFILENAMEA request = {};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter.c_str();
+    request.nFilterIndex = 1;
+    request.lpstrFile = path.data();
+    request.nMaxFile = kPickedPathSize;
+    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER |
+                    OFN_LONGNAMES | OFN_ENABLESIZING;
+    if (!GetOpenFileNameA(&request)) return {};
+    return path.data();
+}
+
+// Opens the folder picker with the start folder selected.
+int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED) SendMessageA(window, BFFM_SETSELECTIONA, FALSE, data);
+    return 0;
+}
+
+std::string ChooseFolder(HWND owner, const std::string& title, const std::string& start) {
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop))) return {};
+
+    const int length = MultiByteToWideChar(CP_ACP, 0, start.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, start.c_str(), -1, wide.data(), length);
+
+    std::string chosen;
+    PIDLIST_RELATIVE initial = nullptr;
+    if (SUCCEEDED(desktop->ParseDisplayName(owner, nullptr, wide.data(), nullptr, &initial, nullptr))) {
+        char displayName[MAX_PATH] = {};
+        BROWSEINFOA request = {};
+        request.hwndOwner = owner;
+        request.pszDisplayName = displayName;
+        request.lpszTitle = title.c_str();
+        request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+        request.lpfn = BrowseFolderCallback;
+        request.lParam = reinterpret_cast<LPARAM>(initial);
+        PIDLIST_ABSOLUTE picked = SHBrowseForFolderA(&request);
+        char path[MAX_PATH] = {};
+        if (picked && SHGetPathFromIDListA(picked, path)) chosen = path;
+        CoTaskMemFree(picked);
+    }
+    CoTaskMemFree(initial);
+    desktop->Release();
+    return chosen;
+}
+
+}  // namespace
+
+CExtractorDlg::CExtractorDlg() : prompts_(DefaultPrompts()) {}
+
+CExtractorDlg::~CExtractorDlg() {
+    if (window_ && !modal_) DestroyWindow(window_);
+}
+
+CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
+    Prompts prompts;
+    prompts.openFile = PickFile;
+    prompts.chooseFolder = ChooseFolder;
+    prompts.message = [](HWND owner, Icon icon, const std::string& caption, const std::string& text) {
+        MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | BoxIcon(icon));
+    };
+    return prompts;
+}
+
+std::string CExtractorDlg::RomFilter() {
+    std::string filter = kRomFilter;
+    filter += '\0';
+    filter += kRomPattern;
+    filter += '\0';
+    filter += '\0';
+    return filter;
+}
+
+INT_PTR CExtractorDlg::DoModal(HWND parent) {
+    modal_ = true;
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), template_.Get(), parent,
+                                                   DialogProc, reinterpret_cast<LPARAM>(this));
+    window_ = nullptr;
+    return result;
+}
+
+HWND CExtractorDlg::Create(HWND parent) {
+    modal_ = false;
+    HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), template_.Get(), parent,
+                                             DialogProc, reinterpret_cast<LPARAM>(this));
+    if (window) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<CExtractorDlg*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        self->window_ = window;
+        self->UpdateData(false);
+        return TRUE;  // the focus goes to the first control with a tab stop
+    }
+    auto* self = reinterpret_cast<CExtractorDlg*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!self) return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        // No exception may cross the system's frames: one that the run did not turn into a
+        // message is shown here, and the dialog stays usable.
+        try {
+            self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+        } catch (const std::exception& error) {
+            self->prompts_.message(window, Icon::Error, kCaption, AsSentence(error.what()));
+        }
+        return TRUE;
+    case WM_NCDESTROY:
+        self->window_ = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void CExtractorDlg::OnCommand(int id, int notification) {
+    if (notification != BN_CLICKED) return;
+    switch (id) {
+    case kIdRomBrowse:
+        OnBrowseRom();
+        break;
+    case kIdFolderBrowse:
+        OnBrowseFolder();
+        break;
+    case IDOK:
+        OnOK();
+        break;
+    case IDCANCEL:
+        OnCancel();
+        break;
+    default:
+        break;
+    }
+}
+
+void CExtractorDlg::UpdateData(bool save) { DoDataExchange(save); }
+
+std::string CExtractorDlg::ControlText(int id) const {
+    HWND control = GetDlgItem(window_, id);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return text;
+}
+
+void CExtractorDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strFolder = ControlText(kIdFolderEdit);
+        m_strRomPath = ControlText(kIdRomEdit);
+        m_nVersion = IsDlgButtonChecked(window_, kIdVersionJp10) == BST_CHECKED ? 0
+                     : IsDlgButtonChecked(window_, kIdVersionUs) == BST_CHECKED ? 1
+                                                                                : -1;
+        return;
+    }
+    SetDlgItemTextA(window_, kIdFolderEdit, m_strFolder.c_str());
+    SetDlgItemTextA(window_, kIdRomEdit, m_strRomPath.c_str());
+    CheckDlgButton(window_, kIdVersionJp10, m_nVersion == 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window_, kIdVersionUs, m_nVersion == 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CExtractorDlg::OnBrowseRom() {
+    UpdateData(true);
+    const std::string path = prompts_.openFile(window_, m_strRomPath, RomFilter());
+    if (path.empty()) return;
+    m_strRomPath = path;
+    UpdateData(false);
+}
+
+void CExtractorDlg::OnBrowseFolder() {
+    UpdateData(true);
+    const std::string start = FolderPickerStart(CurrentDirectory());
+    if (start.empty()) return;
+    const std::string folder = prompts_.chooseFolder(window_, kFolderTitle, start);
+    if (folder.empty()) return;
+    m_strFolder = folder;
+    UpdateData(false);
+}
+
+void CExtractorDlg::OnOK() {
+    UpdateData(true);
+    if (!CanExtract()) return;
+    Outcome outcome;
+    {
+        // Released before the box shows, so that the box gets the ordinary cursor.
+        const WaitCursor wait;
+        outcome = Extract();
+    }
+    prompts_.message(window_, outcome.icon, kCaption, outcome.text);
+}
+
+void CExtractorDlg::OnCancel() {
+    if (modal_)
+        EndDialog(window_, IDCANCEL);
+    else
+        DestroyWindow(window_);
+}
