@@ -1,0 +1,707 @@
+// The native main dialog, driven by window messages with its pickers and message box replaced, and
+// the real pickers opened and answered through their windows.
+#include "app/win32/extractor_dlg.h"
+
+#include "platform/file.h"
+#include "tests/support/rom_builder.h"
+
+#include <ole2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Icon = ExtractorDialogModel::Icon;
+
+constexpr int kIdRomEdit = 1000, kIdRomBrowse = 1001, kIdFolderEdit = 1002, kIdFolderBrowse = 1004,
+              kIdJp = 1005, kIdUs = 1006;
+
+bool WaitCursorShown() { return GetCursor() == LoadCursor(nullptr, IDC_WAIT); }
+
+std::string WindowText(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// Runs the messages that are waiting, through the dialog manager as a modal loop would, so that
+// Tab, Enter, Escape and the arrow keys do what they do in the dialog.
+void Pump(HWND dialog) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+class Win32DialogTest : public ::testing::Test {
+public:
+    Win32DialogTest() {
+        CExtractorDlg::Prompts prompts;
+        prompts.openFile = [this](HWND owner, const std::string& start, const std::string& filter) {
+            EXPECT_EQ(owner, window);
+            romPickerStarts.push_back(start);
+            romFilters.push_back(filter);
+            if (duringPick) duringPick();
+            return pickedRom;
+        };
+        prompts.chooseFolder = [this](HWND owner, const std::string& title, const std::string& start) {
+            EXPECT_EQ(owner, window);
+            folderPickerTitles.push_back(title);
+            folderPickerStarts.push_back(start);
+            if (duringPick) duringPick();
+            return pickedFolder;
+        };
+        prompts.message = [this](HWND owner, Icon icon, const std::string& caption, const std::string& text) {
+            EXPECT_EQ(owner, window);
+            boxes.push_back({icon, caption, text, WaitCursorShown()});
+        };
+        dialog.SetPrompts(prompts);
+        dialog.SetExtraction([this](const char* rom, const char* folder, std::int32_t version,
+                                    ExtractionReport* report) {
+            runs.push_back({rom, folder, version, WaitCursorShown()});
+            if (runInstead) return runInstead(rom, folder, version, report);
+            return RunExtraction(rom, folder, version, report);
+        });
+        window = dialog.Create();
+        Pump(window);
+    }
+
+    HWND Control(int id) { return GetDlgItem(window, id); }
+    std::string Text(int id) { return WindowText(Control(id)); }
+    // BM_CLICK presses and releases the button as a mouse click does: the button notifies the
+    // dialog, and a radio button checks itself and clears the other.
+    void Click(int id) {
+        SendMessageA(Control(id), BM_CLICK, 0, 0);
+        Pump(window);
+    }
+    void Key(HWND target, WPARAM key) {
+        PostMessageA(target, WM_KEYDOWN, key, 1);
+        PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+        Pump(window);
+    }
+    bool Checked(int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+
+    // Types into the controls as a user would; version -1 leaves both buttons clear.
+    void Fill(const std::string& rom, int version, const std::string& folder) {
+        SetWindowTextA(Control(kIdRomEdit), rom.c_str());
+        SetWindowTextA(Control(kIdFolderEdit), folder.c_str());
+        if (version == 0) Click(kIdJp);
+        if (version == 1) Click(kIdUs);
+    }
+
+    std::string GoodImage() {
+        const std::string path = dir / "dm.smc";
+        test::RomBuilder().WriteTo(path);
+        return path;
+    }
+
+    // Runs the fixture image into a fresh folder and expects "Done".
+    void ExpectGoodRun() {
+        const std::string output = dir / ("out" + std::to_string(runs.size()));
+        std::filesystem::create_directory(output);
+        Fill(GoodImage(), Checked(kIdJp) || Checked(kIdUs) ? -1 : 0, output);
+        boxes.clear();
+        Click(IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, Icon::Information);
+        EXPECT_EQ(boxes[0].text, "Done");
+        EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
+    }
+
+    struct Box {
+        Icon icon;
+        std::string caption;
+        std::string text;
+        bool waitCursorShown;
+    };
+    struct Run {
+        std::string rom;
+        std::string folder;
+        std::int32_t version;
+        bool waitCursorShown;
+    };
+
+    test::TempDir dir;
+    CExtractorDlg dialog;
+    HWND window = nullptr;
+    std::vector<Box> boxes;
+    std::vector<Run> runs;
+    ExtractorDialogModel::Extraction runInstead;
+    std::vector<std::string> romPickerStarts, romFilters, folderPickerTitles, folderPickerStarts;
+    std::string pickedRom, pickedFolder;
+    std::function<void()> duringPick;
+};
+
+// The template as written down for the dialog, in the order of the controls (their tab order).
+struct ExpectedControl {
+    const char* className;
+    int id;  // 0xFFFF for the labels, which have none
+    const char* text;
+    RECT units;  // left, top, right, bottom in dialog units
+    DWORD type;  // the button or static type, or the edit's alignment
+    DWORD styles;
+};
+
+constexpr ExpectedControl kTemplate101[] = {
+    {"Static", 0xFFFF, "DM.SMC:", {5, 5, 32, 13}, SS_LEFT, WS_GROUP},
+    {"Edit", 1000, "", {45, 5, 130, 19}, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
+    {"Button", 1001, "...", {133, 5, 151, 19}, BS_PUSHBUTTON, WS_TABSTOP},
+    {"Button", 1005, "DM snes JP 1.0", {45, 20, 107, 30}, BS_AUTORADIOBUTTON, WS_GROUP},
+    {"Button", 1006, "DM snes US", {45, 30, 98, 40}, BS_AUTORADIOBUTTON, 0},
+    {"Static", 0xFFFF, "New folder:", {5, 40, 39, 48}, SS_LEFT, WS_GROUP},
+    {"Edit", 1002, "", {45, 40, 130, 54}, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
+    {"Button", 1004, "...", {133, 40, 151, 54}, BS_PUSHBUTTON, WS_TABSTOP},
+    {"Button", IDOK, "Extract", {46, 60, 96, 74}, BS_DEFPUSHBUTTON, WS_TABSTOP},
+    {"Button", IDCANCEL, "Close", {101, 60, 151, 74}, BS_PUSHBUTTON, WS_TABSTOP},
+};
+
+TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Quillmere");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    for (const DWORD bit : {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{DS_MODALFRAME}})
+        EXPECT_EQ(style & bit, bit) << std::hex << bit;
+    EXPECT_EQ(GetMenu(window), nullptr);
+    EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+
+    // The dialog's font, which its dialog units are measured in.
+    LOGFONTA font = {};
+    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+    EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(font.lfHeight, -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72));
+    ReleaseDC(nullptr, screen);
+
+    RECT size = {0, 0, 158, 81};
+    MapDialogRect(window, &size);
+    RECT client = {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+
+    HWND control = GetWindow(window, GW_CHILD);
+    for (const ExpectedControl& expected : kTemplate101) {
+        SCOPED_TRACE(expected.text);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(ClassName(control), expected.className);
+        EXPECT_EQ(GetDlgCtrlID(control), expected.id);
+        EXPECT_EQ(WindowText(control), expected.text);
+
+        const auto controlStyle = static_cast<DWORD>(GetWindowLongPtrA(control, GWL_STYLE));
+        const auto extended = static_cast<DWORD>(GetWindowLongPtrA(control, GWL_EXSTYLE));
+        EXPECT_TRUE(controlStyle & WS_VISIBLE);
+        EXPECT_EQ(controlStyle & WS_CHILD, DWORD{WS_CHILD});
+        const DWORD typeMask = expected.className == std::string("Edit") ? DWORD{ES_CENTER | ES_RIGHT} : DWORD{0x1F};
+        EXPECT_EQ(controlStyle & typeMask, expected.type);
+        for (const DWORD bit : {DWORD{WS_GROUP}, DWORD{WS_TABSTOP}, DWORD{ES_AUTOHSCROLL}}) {
+            if (bit == ES_AUTOHSCROLL && expected.className != std::string("Edit")) continue;
+            EXPECT_EQ(controlStyle & bit, expected.styles & bit) << std::hex << bit;
+        }
+        // An edit's border; the dialog manager may draw it sunken instead.
+        if (expected.className == std::string("Edit")) {
+            EXPECT_TRUE((controlStyle & WS_BORDER) || (extended & WS_EX_CLIENTEDGE));
+        }
+
+        RECT placed = expected.units;
+        MapDialogRect(window, &placed);
+        RECT actual = {};
+        GetWindowRect(control, &actual);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, placed.left);
+        EXPECT_EQ(actual.top, placed.top);
+        EXPECT_EQ(actual.right, placed.right);
+        EXPECT_EQ(actual.bottom, placed.bottom);
+        control = GetWindow(control, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(control, nullptr) << "a control beyond the template's ten";
+
+    // "Extract" is the default command; nothing is chosen yet.
+    EXPECT_EQ(LOWORD(SendMessageA(window, DM_GETDEFID, 0, 0)), IDOK);
+    EXPECT_FALSE(Checked(kIdJp));
+    EXPECT_FALSE(Checked(kIdUs));
+    EXPECT_EQ(dialog.m_nVersion, -1);
+    EXPECT_TRUE(dialog.m_strRomPath.empty());
+    EXPECT_TRUE(dialog.m_strFolder.empty());
+}
+
+// The version buttons have no tab stop; once one is clicked the arrow keys move between them.
+TEST_F(Win32DialogTest, TabVisitsTheControlsInTheTemplatesOrder) {
+    SetFocus(Control(kIdRomEdit));
+    std::vector<int> order;
+    for (int press = 0; press < 7; ++press) {
+        order.push_back(GetDlgCtrlID(GetFocus()));
+        Key(GetFocus(), VK_TAB);
+    }
+    EXPECT_EQ(order, (std::vector<int>{kIdRomEdit, kIdRomBrowse, kIdFolderEdit, kIdFolderBrowse, IDOK,
+                                       IDCANCEL, kIdRomEdit}));
+
+    Click(kIdJp);
+    EXPECT_EQ(GetFocus(), Control(kIdJp));
+    Key(GetFocus(), VK_DOWN);
+    EXPECT_EQ(GetFocus(), Control(kIdUs));
+    EXPECT_TRUE(Checked(kIdUs));
+    EXPECT_FALSE(Checked(kIdJp));
+}
+
+struct IncompleteCase {
+    const char* name;
+    bool rom;
+    int version;
+    bool folder;
+};
+
+class Win32IncompleteInputTest : public Win32DialogTest,
+                                 public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(Win32IncompleteInputTest, ExtractDoesNothingAtAll) {
+    const IncompleteCase& input = GetParam();
+    const std::string output = dir / "out";
+    std::filesystem::create_directory(output);
+    Fill(input.rom ? GoodImage() : "", input.version, input.folder ? output : "");
+    Click(IDOK);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(test::FileExists(output + "/Raw"));
+    EXPECT_FALSE(WaitCursorShown());
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32IncompleteInputTest,
+                         ::testing::Values(IncompleteCase{"Fresh", false, -1, false},
+                                           IncompleteCase{"NoVersion", true, -1, true},
+                                           IncompleteCase{"NoImage", false, 1, true},
+                                           IncompleteCase{"NoFolder", true, 0, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct VersionCase {
+    const char* name;
+    int radio;
+    std::int32_t index;
+};
+
+class Win32ExtractTest : public Win32DialogTest, public ::testing::WithParamInterface<VersionCase> {};
+
+// The whole way a user goes: both "..." with the pickers answering, a version, "Extract".
+TEST_P(Win32ExtractTest, PickedInputsRunAndSayDone) {
+    const std::string rom = GoodImage();
+    const std::string output = dir / "out";
+    std::filesystem::create_directory(output);
+    pickedRom = rom;
+    pickedFolder = output;
+    Click(kIdRomBrowse);
+    Click(GetParam().radio);
+    Click(kIdFolderBrowse);
+    EXPECT_EQ(Text(kIdRomEdit), rom);
+    EXPECT_EQ(Text(kIdFolderEdit), output);
+    Click(IDOK);
+
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].rom, rom);
+    EXPECT_EQ(runs[0].folder, output);
+    EXPECT_EQ(runs[0].version, GetParam().index);
+    EXPECT_TRUE(runs[0].waitCursorShown);
+    for (unsigned item = 0; item < 695; ++item) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/Raw/%03u.bin", item);
+        ASSERT_TRUE(test::FileExists(output + name)) << name;
+    }
+    EXPECT_FALSE(test::FileExists(output + "/Raw/695.bin"));
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Icon::Information);
+    EXPECT_EQ(boxes[0].caption, "Quillmere");
+    EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_FALSE(boxes[0].waitCursorShown);
+    EXPECT_FALSE(WaitCursorShown());
+
+    // The dialog stays open showing what it showed, and a second run goes into the same folder.
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(Text(kIdRomEdit), rom);
+    EXPECT_EQ(Text(kIdFolderEdit), output);
+    test::WriteFile(output + "/Raw/000.bin", {1, 2, 3});
+    Click(IDOK);
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(test::ReadFile(output + "/Raw/000.bin").empty());
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32ExtractTest,
+                         ::testing::Values(VersionCase{"Jp10", kIdJp, 0}, VersionCase{"Us", kIdUs, 1}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+class Win32EnterTest : public Win32DialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Win32EnterTest, EnterInAnEditRunsTheExtraction) {
+    const std::string output = dir / "out";
+    std::filesystem::create_directory(output);
+    Fill(GoodImage(), 1, output);
+    SetFocus(Control(GetParam()));
+    Key(Control(GetParam()), VK_RETURN);
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(test::FileExists(output + "/Raw/000.bin"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32EnterTest, ::testing::Values(kIdRomEdit, kIdFolderEdit),
+                         [](const auto& row) { return row.param == kIdRomEdit ? "Rom" : "Folder"; });
+
+TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
+    Fill("typed.smc", 1, dir.Path());
+    Click(kIdRomBrowse);
+    Click(kIdFolderBrowse);
+    ASSERT_EQ(romPickerStarts.size(), 1u);
+    EXPECT_EQ(romPickerStarts[0], "typed.smc");
+    // One entry, shown by its name and matching its pattern, and no entry for all files.
+    EXPECT_EQ(romFilters[0], std::string("DM.SMC (*.smc)\0*.smc\0", 22) + '\0');
+    ASSERT_EQ(folderPickerStarts.size(), 1u);
+    EXPECT_EQ(folderPickerStarts[0], dir.Path());
+    EXPECT_EQ(folderPickerTitles[0], "Select folder for extraction.");
+
+    EXPECT_EQ(Text(kIdRomEdit), "typed.smc");
+    EXPECT_EQ(Text(kIdFolderEdit), dir.Path());
+    EXPECT_TRUE(Checked(kIdUs));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Win32DialogTest, FolderPickerOpensOnlyOnAnExistingFolder) {
+    test::WriteFile(dir / "file", {1});
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof current, current);
+    struct Case {
+        std::string text;
+        std::string start;  // empty: the picker stays shut
+    };
+    const Case cases[] = {
+        {"", current},
+        {dir.Path(), dir.Path()},
+        {dir / "missing", ""},
+        {dir / "missing/deeper", ""},
+        {dir / "file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        folderPickerStarts.clear();
+        SetWindowTextA(Control(kIdFolderEdit), c.text.c_str());
+        Click(kIdFolderBrowse);
+        if (c.start.empty()) {
+            EXPECT_TRUE(folderPickerStarts.empty());
+        } else {
+            ASSERT_EQ(folderPickerStarts.size(), 1u);
+            EXPECT_EQ(folderPickerStarts[0], c.start);
+        }
+        EXPECT_EQ(Text(kIdFolderEdit), c.text);
+    }
+}
+
+// A pick reloads every control from the members, which hold what the controls showed when the
+// button was pressed: whatever changed while the picker was open is undone.
+TEST_F(Win32DialogTest, PickReloadsTheControlsFromTheMembers) {
+    struct Case {
+        int button;
+        int pickedEdit;
+        int otherEdit;
+    };
+    const Case cases[] = {{kIdRomBrowse, kIdRomEdit, kIdFolderEdit}, {kIdFolderBrowse, kIdFolderEdit, kIdRomEdit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Fill("typed.smc", 1, dir.Path());
+        const std::string otherBefore = Text(c.otherEdit);
+        pickedRom = dir / "picked.smc";
+        pickedFolder = dir / "picked";
+        duringPick = [&] {
+            SetWindowTextA(Control(c.otherEdit), "changed meanwhile");
+            CheckRadioButton(window, kIdJp, kIdUs, kIdJp);
+        };
+        Click(c.button);
+        duringPick = nullptr;
+
+        const std::string& picked = c.pickedEdit == kIdRomEdit ? pickedRom : pickedFolder;
+        EXPECT_EQ(Text(c.pickedEdit), picked);
+        EXPECT_EQ(Text(c.otherEdit), otherBefore);
+        EXPECT_TRUE(Checked(kIdUs));
+        EXPECT_FALSE(Checked(kIdJp));
+        EXPECT_EQ(dialog.m_nVersion, 1);
+    }
+}
+
+TEST_F(Win32DialogTest, DataExchangeLoadsAndSavesTheMembers) {
+    for (const int version : {0, 1, -1}) {
+        SCOPED_TRACE(version);
+        dialog.m_strRomPath = "rom.smc";
+        dialog.m_strFolder = "out";
+        dialog.m_nVersion = version;
+        dialog.UpdateData(false);
+        EXPECT_EQ(Text(kIdRomEdit), "rom.smc");
+        EXPECT_EQ(Text(kIdFolderEdit), "out");
+        EXPECT_EQ(Checked(kIdJp), version == 0);
+        EXPECT_EQ(Checked(kIdUs), version == 1);
+        dialog.m_strRomPath.clear();
+        dialog.m_strFolder.clear();
+        dialog.m_nVersion = 7;
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_strRomPath, "rom.smc");
+        EXPECT_EQ(dialog.m_strFolder, "out");
+        EXPECT_EQ(dialog.m_nVersion, version);
+    }
+}
+
+// What the message box says after a run that did not give everything; the wording is the model's,
+// so only the icon and the path it names are looked at here.
+struct FailureCase {
+    const char* name;
+    Icon icon;
+    // Prepares a failing run; returns the text the box must hold.
+    std::string (*prepare)(Win32DialogTest&);
+};
+
+class Win32FailureTest : public Win32DialogTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Win32FailureTest, BoxTellsItAndTheDialogStaysUsable) {
+    const std::string expected = GetParam().prepare(*this);
+    Click(IDOK);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, GetParam().icon);
+    EXPECT_EQ(boxes[0].caption, "Quillmere");
+    EXPECT_NE(boxes[0].text.find(expected), std::string::npos) << boxes[0].text << " lacks " << expected;
+    EXPECT_FALSE(boxes[0].waitCursorShown);
+    EXPECT_FALSE(WaitCursorShown());
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    runInstead = nullptr;
+    ExpectGoodRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, Win32FailureTest,
+    ::testing::Values(
+        FailureCase{"MissingImage", Icon::Error,
+                    [](Win32DialogTest& test) {
+                        test.Fill(test.dir / "missing.smc", 0, test.dir.Path());
+                        return test.dir / "missing.smc";
+                    }},
+        FailureCase{"FileErrorDuringTheRun", Icon::Error,
+                    [](Win32DialogTest& test) {
+                        test.runInstead = [](const char* rom, const char*, std::int32_t,
+                                             ExtractionReport*) -> std::int32_t {
+                            throw platform::FileError("read", rom, EIO);
+                        };
+                        test.Fill(test.GoodImage(), 1, test.dir.Path());
+                        return std::string(std::strerror(EIO));
+                    }},
+        FailureCase{"UnexpectedError", Icon::Error,
+                    [](Win32DialogTest& test) {
+                        test.runInstead = [](const char*, const char*, std::int32_t,
+                                             ExtractionReport*) -> std::int32_t {
+                            throw std::runtime_error("out of room");
+                        };
+                        test.Fill(test.GoodImage(), 1, test.dir.Path());
+                        return std::string("Out of room.");
+                    }},
+        FailureCase{"FilesNotWritten", Icon::Warning,
+                    [](Win32DialogTest& test) {
+                        const std::string output = test.dir / "out";
+                        // A folder where a raw item file should go: that file cannot be created.
+                        std::filesystem::create_directories(output + "/Raw/005.bin");
+                        test.Fill(test.GoodImage(), 0, output);
+                        return std::string("Raw 1");
+                    }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Close, Escape and the close box end the dialog; "Extract" never does.
+struct CloseCase {
+    const char* name;
+    void (*close)(HWND dialog);
+};
+
+class Win32CloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
+    static const CloseCase* current;
+    static int ticks;
+    current = &GetParam();
+    ticks = 0;
+    CExtractorDlg dialog;
+    std::vector<std::string> boxes;
+    dialog.SetPrompts({[](HWND, const std::string&, const std::string&) { return std::string(); },
+                       [](HWND, const std::string&, const std::string&) { return std::string(); },
+                       [&boxes](HWND, Icon, const std::string&, const std::string& text) { boxes.push_back(text); }});
+    int runs = 0;
+    dialog.SetExtraction([&runs](const char*, const char*, std::int32_t, ExtractionReport*) {
+        ++runs;
+        return kRunCompleted;
+    });
+    // The modal loop runs the timer: first "Extract" with everything filled in, then the close.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND dialogWindow = FindWindowA(nullptr, "Quillmere");
+        if (!dialogWindow) return;
+        if (++ticks == 1) {
+            SetDlgItemTextA(dialogWindow, kIdRomEdit, "dm.smc");
+            SetDlgItemTextA(dialogWindow, kIdFolderEdit, "out");
+            CheckDlgButton(dialogWindow, kIdUs, BST_CHECKED);
+            SendMessageA(GetDlgItem(dialogWindow, IDOK), BM_CLICK, 0, 0);
+        } else if (ticks == 2) {
+            current->close(dialogWindow);
+        }
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Done"});
+    EXPECT_EQ(dialog.Window(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, Win32CloseTest,
+    ::testing::Values(
+        CloseCase{"CloseButton", [](HWND dialog) { SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }},
+        CloseCase{"Escape",
+                  [](HWND dialog) {
+                      HWND edit = GetDlgItem(dialog, kIdRomEdit);
+                      SetFocus(edit);
+                      PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+                  }},
+        CloseCase{"CloseBox", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The real pickers, opened by the dialog's own code and answered through their windows.
+class Win32PickerTest : public ::testing::Test {
+public:
+    // Calls the action with the first picker window that shows up while the call runs.
+    static std::function<void(HWND)> onPicker;
+    static int ticks;
+
+    static HWND FindPicker() {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM result) {
+                if (IsWindowVisible(window) && ClassName(window) == "#32770") {
+                    *reinterpret_cast<HWND*>(result) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    template <class Call>
+    auto WithPicker(std::function<void(HWND)> action, Call call) {
+        onPicker = std::move(action);
+        ticks = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            ++ticks;
+            HWND picker = FindPicker();
+            if (!picker || !onPicker) return;
+            auto act = std::move(onPicker);
+            onPicker = nullptr;
+            act(picker);
+        });
+        auto result = call();
+        KillTimer(nullptr, timer);
+        return result;
+    }
+
+    test::TempDir dir;
+};
+std::function<void(HWND)> Win32PickerTest::onPicker;
+int Win32PickerTest::ticks;
+
+TEST_F(Win32PickerTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
+    const std::string rom = dir / "dm.smc";
+    test::RomBuilder().WriteTo(rom);
+    std::string filterShown;
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    const std::string picked = WithPicker(
+        [&](HWND picker) {
+            // The file type list (cmb1) and the file name box (cmb13, or edt1 in older layouts).
+            HWND types = GetDlgItem(picker, 0x470);
+            char text[128] = {};
+            SendMessageA(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+            filterShown = text;
+            filterShown += "|" + std::to_string(SendMessageA(types, CB_GETCOUNT, 0, 0));
+            HWND name = GetDlgItem(picker, 0x47C);
+            if (!name) name = GetDlgItem(picker, 0x480);
+            SetWindowTextA(name, rom.c_str());
+            SendMessageA(picker, WM_COMMAND, IDOK, 0);
+        },
+        [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
+    EXPECT_EQ(filterShown, "DM.SMC (*.smc)|1");
+    EXPECT_TRUE(std::filesystem::equivalent(picked, rom)) << picked;
+}
+
+TEST_F(Win32PickerTest, OpenFilePickerCancelledGivesNothing) {
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    const std::string picked = WithPicker([](HWND picker) { SendMessageA(picker, WM_COMMAND, IDCANCEL, 0); },
+                                          [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
+    EXPECT_EQ(picked, "");
+}
+
+TEST_F(Win32PickerTest, FolderPickerOpensOnTheStartFolderWithItsTitle) {
+    std::filesystem::create_directory(dir / "start");
+    std::string title;
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    const std::string picked = WithPicker(
+        [&](HWND picker) {
+            // The title is the picker's first static text.
+            EnumChildWindows(
+                picker,
+                [](HWND child, LPARAM found) {
+                    auto* text = reinterpret_cast<std::string*>(found);
+                    if (text->empty() && ClassName(child) == "Static" && !WindowText(child).empty())
+                        *text = WindowText(child);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&title));
+            SendMessageA(picker, WM_COMMAND, IDOK, 0);
+        },
+        [&] { return prompts.chooseFolder(nullptr, "Select folder for extraction.", dir / "start"); });
+    EXPECT_EQ(title, "Select folder for extraction.");
+    ASSERT_FALSE(picked.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(picked, dir / "start")) << picked;
+}
+
+TEST_F(Win32PickerTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    bool shown = false;
+    const std::string picked = WithPicker(
+        [&](HWND picker) {
+            shown = true;
+            SendMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&] { return prompts.chooseFolder(nullptr, "Select folder for extraction.", dir / "missing"); });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(picked, "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The folder picker's resizable style needs a single-threaded COM apartment, as in the program.
+    OleInitialize(nullptr);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    OleUninitialize();
+    return result;
+}
