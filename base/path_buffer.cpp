@@ -35,5 +35,5 @@ PathBuffer& PathBuffer::Join(const char* name) {
 FolderResult EnsureFolder(const char* path) {
     if (platform::IsDirectory(path)) return {};
     if (platform::PathExists(path)) return {ENOTDIR};  // a file of that name is in the way
-    return {platform::CreateDirectory(path)};
+    return {platform::MakeDirectory(path)};
 }

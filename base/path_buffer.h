@@ -2,12 +2,14 @@
 // grows past 260 bytes: appends stop at the end of the buffer.
 #pragma once
 
+#include "platform/file.h"
+
 #include <cstddef>
 
 class PathBuffer {
 public:
     static constexpr std::size_t kMaxLength = 260;
-    static constexpr char kSeparator = '/';
+    static constexpr char kSeparator = platform::kPathSeparator;
 
     PathBuffer();
     // Copies at most the first 260 bytes of text; null gives an empty buffer.
