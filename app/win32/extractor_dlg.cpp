@@ -5,6 +5,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -80,6 +81,8 @@ std::string ChooseFolder(HWND owner, const std::string& title, const std::string
     const int length = MultiByteToWideChar(CP_ACP, 0, start.c_str(), -1, nullptr, 0);
     std::vector<wchar_t> wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
     if (length > 0) MultiByteToWideChar(CP_ACP, 0, start.c_str(), -1, wide.data(), length);
+    // The file functions take either separator, the shell's parser only its own.
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
 
     std::string chosen;
     PIDLIST_RELATIVE initial = nullptr;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,27 @@ std::string ClassName(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
+}
+
+// A visible top-level window of this thread by its class and, if given, its caption. Other test
+// programs may show their own dialogs on the same display at the same time.
+HWND ThreadWindow(const char* className, const char* caption = nullptr) {
+    struct Search {
+        const char* className;
+        const char* caption;
+        HWND found;
+    } search = {className, caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (!IsWindowVisible(window) || ClassName(window) != s->className) return TRUE;
+            if (s->caption && WindowText(window) != s->caption) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // Runs the messages that are waiting, through the dialog manager as a modal loop would, so that
@@ -155,22 +177,22 @@ struct ExpectedControl {
     const char* className;
     int id;  // 0xFFFF for the labels, which have none
     const char* text;
-    RECT units;  // left, top, right, bottom in dialog units
+    int x, y, width, height;  // dialog units
     DWORD type;  // the button or static type, or the edit's alignment
     DWORD styles;
 };
 
 constexpr ExpectedControl kTemplate101[] = {
-    {"Static", 0xFFFF, "DM.SMC:", {5, 5, 32, 13}, SS_LEFT, WS_GROUP},
-    {"Edit", 1000, "", {45, 5, 130, 19}, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
-    {"Button", 1001, "...", {133, 5, 151, 19}, BS_PUSHBUTTON, WS_TABSTOP},
-    {"Button", 1005, "DM snes JP 1.0", {45, 20, 107, 30}, BS_AUTORADIOBUTTON, WS_GROUP},
-    {"Button", 1006, "DM snes US", {45, 30, 98, 40}, BS_AUTORADIOBUTTON, 0},
-    {"Static", 0xFFFF, "New folder:", {5, 40, 39, 48}, SS_LEFT, WS_GROUP},
-    {"Edit", 1002, "", {45, 40, 130, 54}, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
-    {"Button", 1004, "...", {133, 40, 151, 54}, BS_PUSHBUTTON, WS_TABSTOP},
-    {"Button", IDOK, "Extract", {46, 60, 96, 74}, BS_DEFPUSHBUTTON, WS_TABSTOP},
-    {"Button", IDCANCEL, "Close", {101, 60, 151, 74}, BS_PUSHBUTTON, WS_TABSTOP},
+    {"Static", 0xFFFF, "DM.SMC:", 5, 5, 27, 8, SS_LEFT, WS_GROUP},
+    {"Edit", 1000, "", 45, 5, 85, 14, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
+    {"Button", 1001, "...", 133, 5, 18, 14, BS_PUSHBUTTON, WS_TABSTOP},
+    {"Button", 1005, "DM snes JP 1.0", 45, 20, 62, 10, BS_AUTORADIOBUTTON, WS_GROUP},
+    {"Button", 1006, "DM snes US", 45, 30, 53, 10, BS_AUTORADIOBUTTON, 0},
+    {"Static", 0xFFFF, "New folder:", 5, 40, 34, 8, SS_LEFT, WS_GROUP},
+    {"Edit", 1002, "", 45, 40, 85, 14, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
+    {"Button", 1004, "...", 133, 40, 18, 14, BS_PUSHBUTTON, WS_TABSTOP},
+    {"Button", IDOK, "Extract", 46, 60, 50, 14, BS_DEFPUSHBUTTON, WS_TABSTOP},
+    {"Button", IDCANCEL, "Close", 101, 60, 50, 14, BS_PUSHBUTTON, WS_TABSTOP},
 };
 
 TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
@@ -220,15 +242,16 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
             EXPECT_TRUE((controlStyle & WS_BORDER) || (extended & WS_EX_CLIENTEDGE));
         }
 
-        RECT placed = expected.units;
-        MapDialogRect(window, &placed);
+        // The dialog manager turns position and size into pixels each on its own.
+        RECT position = {expected.x, expected.y, expected.width, expected.height};
+        MapDialogRect(window, &position);
         RECT actual = {};
         GetWindowRect(control, &actual);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&actual), 2);
-        EXPECT_EQ(actual.left, placed.left);
-        EXPECT_EQ(actual.top, placed.top);
-        EXPECT_EQ(actual.right, placed.right);
-        EXPECT_EQ(actual.bottom, placed.bottom);
+        EXPECT_EQ(actual.left, position.left);
+        EXPECT_EQ(actual.top, position.top);
+        EXPECT_EQ(actual.right - actual.left, position.right);
+        EXPECT_EQ(actual.bottom - actual.top, position.bottom);
         control = GetWindow(control, GW_HWNDNEXT);
     }
     EXPECT_EQ(control, nullptr) << "a control beyond the template's ten";
@@ -372,7 +395,8 @@ TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
     ASSERT_EQ(romPickerStarts.size(), 1u);
     EXPECT_EQ(romPickerStarts[0], "typed.smc");
     // One entry, shown by its name and matching its pattern, and no entry for all files.
-    EXPECT_EQ(romFilters[0], std::string("DM.SMC (*.smc)\0*.smc\0", 22) + '\0');
+    constexpr char kFilter[] = "DM.SMC (*.smc)\0*.smc\0";  // and the literal's own NUL
+    EXPECT_EQ(romFilters[0], std::string(kFilter, sizeof kFilter));
     ASSERT_EQ(folderPickerStarts.size(), 1u);
     EXPECT_EQ(folderPickerStarts[0], dir.Path());
     EXPECT_EQ(folderPickerTitles[0], "Select folder for extraction.");
@@ -552,7 +576,7 @@ TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
     });
     // The modal loop runs the timer: first "Extract" with everything filled in, then the close.
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        HWND dialogWindow = FindWindowA(nullptr, "Quillmere");
+        HWND dialogWindow = ThreadWindow("#32770", "Quillmere");
         if (!dialogWindow) return;
         if (++ticks == 1) {
             SetDlgItemTextA(dialogWindow, kIdRomEdit, "dm.smc");
@@ -587,49 +611,48 @@ INSTANTIATE_TEST_SUITE_P(
 // The real pickers, opened by the dialog's own code and answered through their windows.
 class Win32PickerTest : public ::testing::Test {
 public:
-    // Calls the action with the first picker window that shows up while the call runs.
     static std::function<void(HWND)> onPicker;
     static int ticks;
+    static bool gaveUp;
 
-    static HWND FindPicker() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM result) {
-                if (IsWindowVisible(window) && ClassName(window) == "#32770") {
-                    *reinterpret_cast<HWND*>(result) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
+    // Makes the call; the first picker window that shows up meanwhile goes to the action. A window
+    // still open seconds later (an error box of the picker, or the picker itself) is cancelled, so
+    // that a fault fails the test instead of hanging it.
     template <class Call>
     auto WithPicker(std::function<void(HWND)> action, Call call) {
         onPicker = std::move(action);
         ticks = 0;
+        gaveUp = false;
         const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
             ++ticks;
-            HWND picker = FindPicker();
-            if (!picker || !onPicker) return;
-            auto act = std::move(onPicker);
-            onPicker = nullptr;
-            act(picker);
+            HWND picker = ThreadWindow("#32770");
+            if (!picker) return;
+            if (onPicker) {
+                auto act = std::move(onPicker);
+                onPicker = nullptr;
+                act(picker);
+            } else if (ticks > 50) {
+                gaveUp = true;
+                PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+            }
         });
         auto result = call();
         KillTimer(nullptr, timer);
+        EXPECT_FALSE(gaveUp) << "a window stayed open";
         return result;
     }
+
+    // The system's own form of a path, as a user would type it.
+    std::string Native(const std::string& path) { return std::filesystem::path(path).make_preferred().string(); }
 
     test::TempDir dir;
 };
 std::function<void(HWND)> Win32PickerTest::onPicker;
 int Win32PickerTest::ticks;
+bool Win32PickerTest::gaveUp;
 
 TEST_F(Win32PickerTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
-    const std::string rom = dir / "dm.smc";
+    const std::string rom = Native(dir / "dm.smc");
     test::RomBuilder().WriteTo(rom);
     std::string filterShown;
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
@@ -658,8 +681,15 @@ TEST_F(Win32PickerTest, OpenFilePickerCancelledGivesNothing) {
     EXPECT_EQ(picked, "");
 }
 
-TEST_F(Win32PickerTest, FolderPickerOpensOnTheStartFolderWithItsTitle) {
-    std::filesystem::create_directory(dir / "start");
+// The start folder as the system writes it and as a user may type it.
+class Win32FolderPickerTest : public Win32PickerTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
+    // The picker's tree shows no hidden folder, and the temporary folder lies below one.
+    const std::string folder = "C:\\quillmere-picker-" + std::to_string(GetCurrentProcessId());
+    std::filesystem::create_directory(folder);
+    std::string start = folder;
+    std::replace(start.begin(), start.end(), '\\', GetParam());
     std::string title;
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
     const std::string picked = WithPicker(
@@ -674,13 +704,17 @@ TEST_F(Win32PickerTest, FolderPickerOpensOnTheStartFolderWithItsTitle) {
                     return TRUE;
                 },
                 reinterpret_cast<LPARAM>(&title));
+            // Without the initial selection the picker would give its own first folder.
             SendMessageA(picker, WM_COMMAND, IDOK, 0);
         },
-        [&] { return prompts.chooseFolder(nullptr, "Select folder for extraction.", dir / "start"); });
+        [&] { return prompts.chooseFolder(nullptr, "Select folder for extraction.", start); });
     EXPECT_EQ(title, "Select folder for extraction.");
-    ASSERT_FALSE(picked.empty());
-    EXPECT_TRUE(std::filesystem::equivalent(picked, dir / "start")) << picked;
+    EXPECT_EQ(picked, folder);
+    std::filesystem::remove(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32Picker, Win32FolderPickerTest, ::testing::Values('\\', '/'),
+                         [](const auto& row) { return std::string(row.param == '/' ? "Slashes" : "Backslashes"); });
 
 TEST_F(Win32PickerTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
