@@ -6,7 +6,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -105,6 +107,31 @@ std::string ChooseFolder(HWND owner, const std::string& title, const std::string
     return chosen;
 }
 
+// The template's label widths fit the font it was drawn for; in a wider one a label would wrap and
+// lose its last word. A label grows to its text, up to the control beside it.
+void FitLabels(HWND dialog) {
+    HDC dc = GetDC(dialog);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    HWND control = GetWindow(dialog, GW_CHILD);
+    for (std::size_t index = 0; index < std::size(Model::kControls) && control;
+         ++index, control = GetWindow(control, GW_HWNDNEXT)) {
+        const Model::ControlTemplate& label = Model::kControls[index];
+        if (label.kind != Model::ControlKind::Label || index + 1 == std::size(Model::kControls)) continue;
+        SIZE text = {};
+        GetTextExtentPoint32A(dc, label.text, static_cast<int>(std::strlen(label.text)), &text);
+        RECT units = {label.width, 0, Model::kControls[index + 1].x - label.x, 0};
+        MapDialogRect(dialog, &units);
+        if (text.cx <= units.left) continue;
+        RECT placed = {};
+        GetWindowRect(control, &placed);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
+        SetWindowPos(control, nullptr, 0, 0, std::min(text.cx, units.right), placed.bottom - placed.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+}
+
 }  // namespace
 
 CExtractorDlg::CExtractorDlg() : prompts_(DefaultPrompts()) {}
@@ -153,6 +180,7 @@ INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wPa
         auto* self = reinterpret_cast<CExtractorDlg*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         self->window_ = window;
+        FitLabels(window);
         self->UpdateData(false);
         return TRUE;  // the focus goes to the first control with a tab stop
     }

@@ -41,6 +41,18 @@ std::string ClassName(HWND window) {
     return name;
 }
 
+// The width of a control's text in its font.
+LONG TextWidth(HWND control) {
+    const std::string text = WindowText(control);
+    HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
 // A visible top-level window of this thread by its class and, if given, its caption. Other test
 // programs may show their own dialogs on the same display at the same time.
 HWND ThreadWindow(const char* className, const char* caption = nullptr) {
@@ -250,8 +262,19 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&actual), 2);
         EXPECT_EQ(actual.left, position.left);
         EXPECT_EQ(actual.top, position.top);
-        EXPECT_EQ(actual.right - actual.left, position.right);
         EXPECT_EQ(actual.bottom - actual.top, position.bottom);
+        if (expected.className == std::string("Static")) {
+            // A label shows its whole text: it grows when the font is wider than the one the
+            // template was drawn for, but never into the control beside it.
+            EXPECT_GE(actual.right - actual.left, position.right);
+            EXPECT_LE(TextWidth(control), actual.right - actual.left);
+            RECT next = {};
+            GetWindowRect(GetWindow(control, GW_HWNDNEXT), &next);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&next), 2);
+            EXPECT_LE(actual.right, next.left);
+        } else {
+            EXPECT_EQ(actual.right - actual.left, position.right);
+        }
         control = GetWindow(control, GW_HWNDNEXT);
     }
     EXPECT_EQ(control, nullptr) << "a control beyond the template's ten";
