@@ -1,3 +1,5 @@
+#include "base/path_buffer.h"
+#include "platform/file.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
 #include "tools/sample/sample_image.h"
@@ -106,6 +108,9 @@ TEST(Cli, GameChoosesTheVersionsOffsets) {
 // the reason. The command line's own memory through /proc/self/mem has no page at the item tables'
 // offsets.
 TEST(Cli, ReadErrorInsideTheImageStopsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc/self/mem";
+#endif
     if (!test::FileExists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     TempDir dir;
     const test::ProcessResult r = Cli({"--game", "jp", "/proc/self/mem", dir / "out"});
@@ -120,7 +125,7 @@ TEST(Cli, NonAsciiPathsAreTakenAsTheyAre) {
     for (const std::string name : {"Ausgabe-\xC3\xA4\xC3\xB6-\xE2\x82\xAC", "sortie-\xE9\xFF"}) {
         SCOPED_TRACE(name);
         TempDir dir;
-        std::filesystem::create_directory(dir / name);
+        ASSERT_EQ(platform::MakeDirectory((dir / name).c_str()), 0);
         RomBuilder().WriteTo(dir / (name + "/image.smc"));
         const test::ProcessResult r = Cli({"--game", "jp", dir / (name + "/image.smc"), dir / (name + "/out")});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -207,7 +212,7 @@ std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& folder)
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] = test::ReadFile(entry.path().string());
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = test::ReadFile(entry.path().string());
     return files;
 }
 
@@ -233,7 +238,8 @@ TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
     std::filesystem::create_directories(dir / "out/manifest.json");
     test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Contains(r.err, "cannot write '" + (dir / "out/manifest.json") + "': Is a directory")) << r.err;
+    const std::string manifest = dir / "out" + PathBuffer::kSeparator + "manifest.json";
+    EXPECT_TRUE(Contains(r.err, "cannot write '" + manifest + "': Is a directory")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/byte_stream.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,9 @@ TEST(PlatformFile, WrittenBytesReachTheDiskAtClose) {
 // reason; it must not pass for a short file. Page 0 of the process's own memory is never mapped,
 // so reading it through /proc/self/mem fails with EIO.
 TEST(PlatformFile, ReadErrorThatIsNotTheEndRaises) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc/self/mem";
+#endif
     platform::File file;
     if (!file.OpenForReading("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     file.Seek(0);
@@ -94,10 +98,11 @@ TEST(PlatformFile, ReadErrorThatIsNotTheEndRaises) {
 TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
     test::TempDir dir;
     test::WriteFile(dir / "target", {1, 2});
-    std::filesystem::create_symlink(dir / "target", dir / "link");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     std::filesystem::create_directory(dir / "real");
-    std::filesystem::create_directory_symlink(dir / "real", dir / "folder-link");
+    if (!test::MakeSymlink(dir / "target", dir / "link") ||
+        !test::MakeSymlink(dir / "nowhere", dir / "dangling") ||
+        !test::MakeSymlink(dir / "real", dir / "folder-link", true))
+        GTEST_SKIP() << "this system makes no symbolic links here";
 
     platform::File file;
     EXPECT_FALSE(file.CreateForWriting((dir / "link").c_str()));
