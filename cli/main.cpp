@@ -71,10 +71,11 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
     }
     image.Close();
 
-    if (const int error = MakeFolders(output); error == ENOTDIR)
-        return Fail("output folder '" + output + "' is not a folder");
-    else if (error != 0)
+    if (const int error = MakeFolders(output); error != 0) {
+        if (platform::PathExists(output.c_str()))
+            return Fail("output folder '" + output + "' is not a folder");
         return Fail("cannot create output folder '" + output + "': " + std::strerror(error));
+    }
 
     BitmapFileWriter bitmapWriter;
     PngFileWriter pngWriter(choice.transparent);

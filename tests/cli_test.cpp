@@ -177,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                         test::WriteFile(d / "file", {1});
                         return std::pair(d / "image.smc", d / "file");
                     },
-                    {"{out}"}},
+                    {"{out}", "is not a folder"}},
+        FailureCase{"FolderBelowAFile",
+                    [](const TempDir& d) {
+                        RomBuilder().WriteTo(d / "image.smc");
+                        test::WriteFile(d / "file", {1});
+                        return std::pair(d / "image.smc", d / "file/out");
+                    },
+                    {"cannot create output folder", "{out}"}},
         FailureCase{"FolderTooLong",
                     [](const TempDir& d) {
                         RomBuilder().WriteTo(d / "image.smc");

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -116,5 +119,52 @@ TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
     EXPECT_TRUE(file.Close());
     EXPECT_TRUE(test::FileExists(dir / "real/f"));
 }
+
+// No output is made over a file this process reads, under its own name or a hard link's: the
+// image keeps its bytes. Once it is closed the same names take output again.
+TEST(PlatformFile, WritingRefusesAFileBeingRead) {
+    test::TempDir dir;
+    test::WriteFile(dir / "image", {1, 2, 3});
+    std::filesystem::create_hard_link(dir / "image", dir / "linked");
+    test::WriteFile(dir / "other", {4});
+
+    platform::File image;
+    ASSERT_TRUE(image.OpenForReading((dir / "image").c_str()));
+    platform::File output;
+    for (const char* name : {"image", "linked"}) {
+        EXPECT_FALSE(output.CreateForWriting((dir / name).c_str())) << name;
+        EXPECT_EQ(output.OpenError(), EBUSY) << name;
+    }
+    ASSERT_TRUE(output.CreateForWriting((dir / "other").c_str()));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadFile(dir / "image"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::ReadFile(dir / "other"), Bytes{});
+
+    image.Close();
+    ASSERT_TRUE(output.CreateForWriting((dir / "linked").c_str()));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadFile(dir / "image"), Bytes{});
+}
+
+#ifdef _WIN32
+// While the image is open, other programs may read it but not write it.
+TEST(PlatformFile, ImageIsSharedForReadingOnly) {
+    test::TempDir dir;
+    test::WriteFile(dir / "image", {1, 2, 3});
+    platform::File image;
+    ASSERT_TRUE(image.OpenForReading((dir / "image").c_str()));
+
+    const std::string path = dir / "image";
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+}
+#endif
 
 }  // namespace
