@@ -2,6 +2,7 @@
 
 #include "base/path_buffer.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 #include <zlib.h>
 
@@ -77,7 +78,7 @@ bool Manifest::DescribeImage(const std::string& imagePath, const std::string& ga
         crc = crc32(crc, buffer, static_cast<uInt>(got));
         size += got;
     }
-    json_["image"] = Json{{"name", FileName(imagePath)},
+    json_["image"] = Json{{"name", platform::PathToUtf8(FileName(imagePath))},
                           {"size", size},
                           {"crc32", Crc32Text(crc)},
                           {"game", game}};
@@ -93,7 +94,7 @@ std::string Manifest::Relative(const char* path) const {
         if (!text.empty() && text.front() == PathBuffer::kSeparator) text.erase(0, 1);
     }
     std::replace(text.begin(), text.end(), PathBuffer::kSeparator, '/');
-    return text;
+    return platform::PathToUtf8(text);
 }
 
 void Manifest::RawItemWritten(const RawItemFacts& item) {
@@ -137,7 +138,9 @@ std::string Manifest::Path() const {
 }
 
 int Manifest::Write() const {
-    const std::string text = json_.dump(2) + "\n";
+    // A name that is not UTF-8 even so (bytes of another encoding) gets U+FFFD for each byte that
+    // does not fit, rather than ending the run.
+    const std::string text = json_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     platform::File file;
     if (!file.CreateForWriting(Path().c_str())) return file.OpenError();
     errno = 0;

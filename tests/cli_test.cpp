@@ -5,6 +5,7 @@
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -131,6 +132,36 @@ TEST(Cli, NonAsciiPathsAreTakenAsTheyAre) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Raw/694.bin")));
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Snd")));
+    }
+}
+
+// The manifest names the image in UTF-8 whatever its bytes: the active code page's text on
+// Windows is converted, and bytes of another encoding get U+FFFD instead of stopping the run.
+TEST(Cli, ManifestNamesTheImageInUtf8) {
+    struct Case {
+        std::string file;
+        std::string posixName;  // the name in manifest.json where paths are bytes
+    };
+    const Case cases[] = {{"bild-\xC3\xA4\xE2\x82\xAC.smc", "bild-\xC3\xA4\xE2\x82\xAC.smc"},
+                          {"sortie-\xE9\xFF.smc", "sortie-\xEF\xBF\xBD\xEF\xBF\xBD.smc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        RomBuilder().WriteTo(dir / c.file);
+        const test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / c.file, dir / "out"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::uint8_t> bytes = test::ReadFile(dir / "out/manifest.json");
+        const nlohmann::json manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        ASSERT_FALSE(manifest.is_discarded());
+        const std::string name = manifest["image"]["name"].get<std::string>();
+#ifdef _WIN32
+        // Every byte of the code page is a character of its own there: nothing is replaced.
+        EXPECT_EQ(name.find("\xEF\xBF\xBD"), std::string::npos) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".smc");
+        EXPECT_GT(name.size(), c.file.size());
+#else
+        EXPECT_EQ(name, c.posixName);
+#endif
     }
 }
 
