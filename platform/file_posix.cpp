@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -88,5 +89,7 @@ int MakeDirectory(const char* path) {
     if (path && mkdir(path, 0777) == 0) return 0;
     return path && errno ? errno : ENOENT;
 }
+
+std::string PathToUtf8(const std::string& path) { return path; }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -214,6 +215,20 @@ int MakeDirectory(const char* path) {
     if (!path) return ENOENT;
     if (CreateDirectoryA(path, nullptr)) return 0;
     return LastErrno();
+}
+
+std::string PathToUtf8(const std::string& path) {
+    if (path.empty()) return path;
+    const int size = static_cast<int>(path.size());
+    const int wide = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+    if (wide <= 0) return path;
+    std::wstring text(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), size, text.data(), wide);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return path;
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
 }
 
 }  // namespace platform

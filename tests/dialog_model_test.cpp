@@ -1,6 +1,7 @@
 // The toolkit-free part of the main dialog: the checks of "Extract" and the outcome a run gives.
 #include "app/dialog_model.h"
 
+#include "base/path_buffer.h"
 #include "extract/run_message.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
@@ -50,7 +51,8 @@ struct OutcomeCase {
     std::int32_t result;
     void (*fill)(ExtractionReport&);
     Icon icon;
-    std::vector<std::string> inText;  // "{rom}" and "{folder}" stand for the model's paths
+    std::vector<std::string> inText;  // "{rom}" and "{folder}" stand for the model's paths, "{/}"
+                                      // for the system's separator
 };
 
 class ModelOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
@@ -69,7 +71,8 @@ TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
     EXPECT_EQ(outcome.icon, GetParam().icon);
     for (std::string part : GetParam().inText) {
         for (const auto& [mark, path] : {std::pair{"{rom}", model.m_strRomPath},
-                                         std::pair{"{folder}", model.m_strFolder}})
+                                         std::pair{"{folder}", model.m_strFolder},
+                                         std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
             if (const std::size_t at = part.find(mark); at != std::string::npos)
                 part.replace(at, std::strlen(mark), path);
         EXPECT_NE(outcome.text.find(part), std::string::npos) << outcome.text << " lacks " << part;
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FailStage(&snd, StageFailure::FolderNotCreated, ENOTDIR);
                     },
                     Icon::Warning,
-                    {"{folder}/Snd", std::strerror(ENOTDIR)}},
+                    {"{folder}{/}Snd", std::strerror(ENOTDIR)}},
         OutcomeCase{"ImageNotOpened", kRunImageNotOpened,
                     [](ExtractionReport& r) { r.openError = EACCES; },
                     Icon::Error,

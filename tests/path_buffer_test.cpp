@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +24,17 @@ TEST_P(JoinTest, InsertsOneSeparator) {
     EXPECT_STREQ(path.Join(GetParam().name).Text(), GetParam().joined);
 }
 
+// The system's separator: the backslash on Windows, where the slash is not looked at.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
+                         ::testing::Values(JoinCase{"Folder", "C:\\Out", "Raw", "C:\\Out\\Raw"},
+                                           JoinCase{"Root", "C:\\", "Raw", "C:\\Raw"},
+                                           JoinCase{"Empty", "", "Raw", "\\Raw"},
+                                           JoinCase{"Nested", "C:\\Out\\sub", "Raw", "C:\\Out\\sub\\Raw"},
+                                           JoinCase{"EndsWithSeparator", "C:\\Out\\", "Raw", "C:\\Out\\Raw"},
+                                           JoinCase{"SlashIsNotLookedAt", "C:/Out/", "Raw", "C:/Out/\\Raw"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+#else
 INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
                          ::testing::Values(JoinCase{"Folder", "/Out", "Raw", "/Out/Raw"},
                                            JoinCase{"Root", "/", "Raw", "/Raw"},
@@ -32,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
                                            JoinCase{"EndsWithSeparator", "/Out/", "Raw", "/Out/Raw"},
                                            JoinCase{"BackslashIsAName", "a\\b", "Raw", "a\\b/Raw"}),
                          [](const auto& row) { return std::string(row.param.label); });
+#endif
+
+const std::string kSeparator(1, PathBuffer::kSeparator);
 
 TEST(PathBuffer, ConstructionKeepsAtMost260Bytes) {
     EXPECT_STREQ(PathBuffer(nullptr).Text(), "");
@@ -46,7 +60,7 @@ TEST(PathBuffer, AppendAndJoinStopAtTheEnd) {
     const std::string text258(258, 'a');
     PathBuffer joined(text258.c_str());
     joined.Join("Raw");
-    EXPECT_EQ(std::string(joined.Text()), text258 + "/R");
+    EXPECT_EQ(std::string(joined.Text()), text258 + kSeparator + "R");
 
     const std::string text260(260, 'b');
     PathBuffer full(text260.c_str());
@@ -59,7 +73,7 @@ TEST(PathBuffer, AppendAndJoinStopAtTheEnd) {
     const std::string text259(259, 'c');
     PathBuffer edge(text259.c_str());
     edge.Join("Raw");
-    EXPECT_EQ(std::string(edge.Text()), text259 + "/");
+    EXPECT_EQ(std::string(edge.Text()), text259 + kSeparator);
 }
 
 TEST(PathBuffer, CopiesAreIndependent) {
@@ -67,7 +81,7 @@ TEST(PathBuffer, CopiesAreIndependent) {
     PathBuffer raw = folder;
     raw.Join("Raw");
     EXPECT_STREQ(folder.Text(), "/out");
-    EXPECT_STREQ(raw.Text(), "/out/Raw");
+    EXPECT_EQ(std::string(raw.Text()), "/out" + kSeparator + "Raw");
 }
 
 TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
@@ -77,9 +91,7 @@ TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
     EXPECT_EQ(EnsureFolder(dir.Path().c_str()).error, 0);
     // Missing folder with an existing parent: created.
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
-    struct stat info;
-    ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
     // Missing parent: false with the reason, nothing created.
     const FolderResult orphan = EnsureFolder((dir / "missing/child").c_str());
     EXPECT_FALSE(orphan);
