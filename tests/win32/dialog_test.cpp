@@ -631,32 +631,33 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CloseBox", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The real pickers, opened by the dialog's own code and answered through their windows.
-class Win32PickerTest : public ::testing::Test {
+// The real pickers and message box, opened by the dialog's own code and answered through their
+// windows.
+class Win32SystemDialogTest : public ::testing::Test {
 public:
-    static std::function<void(HWND)> onPicker;
+    static std::function<void(HWND)> onWindow;
     static int ticks;
     static bool gaveUp;
 
-    // Makes the call; the first picker window that shows up meanwhile goes to the action. A window
-    // still open seconds later (an error box of the picker, or the picker itself) is cancelled, so
+    // Makes the call; the first dialog window that shows up meanwhile goes to the action. A window
+    // still open seconds later (an error box of a picker, or the picker itself) is cancelled, so
     // that a fault fails the test instead of hanging it.
     template <class Call>
-    auto WithPicker(std::function<void(HWND)> action, Call call) {
-        onPicker = std::move(action);
+    auto WithWindow(std::function<void(HWND)> action, Call call) {
+        onWindow = std::move(action);
         ticks = 0;
         gaveUp = false;
         const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
             ++ticks;
-            HWND picker = ThreadWindow("#32770");
-            if (!picker) return;
-            if (onPicker) {
-                auto act = std::move(onPicker);
-                onPicker = nullptr;
-                act(picker);
+            HWND shown = ThreadWindow("#32770");
+            if (!shown) return;
+            if (onWindow) {
+                auto act = std::move(onWindow);
+                onWindow = nullptr;
+                act(shown);
             } else if (ticks > 50) {
                 gaveUp = true;
-                PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+                PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
             }
         });
         auto result = call();
@@ -670,16 +671,16 @@ public:
 
     test::TempDir dir;
 };
-std::function<void(HWND)> Win32PickerTest::onPicker;
-int Win32PickerTest::ticks;
-bool Win32PickerTest::gaveUp;
+std::function<void(HWND)> Win32SystemDialogTest::onWindow;
+int Win32SystemDialogTest::ticks;
+bool Win32SystemDialogTest::gaveUp;
 
-TEST_F(Win32PickerTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
+TEST_F(Win32SystemDialogTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
     const std::string rom = Native(dir / "dm.smc");
     test::RomBuilder().WriteTo(rom);
     std::string filterShown;
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
-    const std::string picked = WithPicker(
+    const std::string picked = WithWindow(
         [&](HWND picker) {
             // The file type list (cmb1) and the file name box (cmb13, or edt1 in older layouts).
             HWND types = GetDlgItem(picker, 0x470);
@@ -697,15 +698,15 @@ TEST_F(Win32PickerTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
     EXPECT_TRUE(std::filesystem::equivalent(picked, rom)) << picked;
 }
 
-TEST_F(Win32PickerTest, OpenFilePickerCancelledGivesNothing) {
+TEST_F(Win32SystemDialogTest, OpenFilePickerCancelledGivesNothing) {
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
-    const std::string picked = WithPicker([](HWND picker) { SendMessageA(picker, WM_COMMAND, IDCANCEL, 0); },
+    const std::string picked = WithWindow([](HWND picker) { SendMessageA(picker, WM_COMMAND, IDCANCEL, 0); },
                                           [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
     EXPECT_EQ(picked, "");
 }
 
 // The start folder as the system writes it and as a user may type it.
-class Win32FolderPickerTest : public Win32PickerTest, public ::testing::WithParamInterface<char> {};
+class Win32FolderPickerTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<char> {};
 
 TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
     // The picker's tree shows no hidden folder, and the temporary folder lies below one.
@@ -715,7 +716,7 @@ TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
     std::replace(start.begin(), start.end(), '\\', GetParam());
     std::string title;
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
-    const std::string picked = WithPicker(
+    const std::string picked = WithWindow(
         [&](HWND picker) {
             // The title is the picker's first static text.
             EnumChildWindows(
@@ -736,13 +737,13 @@ TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
     std::filesystem::remove(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Picker, Win32FolderPickerTest, ::testing::Values('\\', '/'),
+INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32FolderPickerTest, ::testing::Values('\\', '/'),
                          [](const auto& row) { return std::string(row.param == '/' ? "Slashes" : "Backslashes"); });
 
-TEST_F(Win32PickerTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
+TEST_F(Win32SystemDialogTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
     bool shown = false;
-    const std::string picked = WithPicker(
+    const std::string picked = WithWindow(
         [&](HWND picker) {
             shown = true;
             SendMessageA(picker, WM_COMMAND, IDCANCEL, 0);
@@ -751,6 +752,48 @@ TEST_F(Win32PickerTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(picked, "");
 }
+
+struct BoxCase {
+    Icon icon;
+    LPCSTR systemIcon;
+};
+
+class Win32MessageBoxTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(Win32MessageBoxTest, ShowsCaptionTextAndIcon) {
+    std::string caption, text;
+    HICON icon = nullptr;
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    WithWindow(
+        [&](HWND box) {
+            caption = WindowText(box);
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                if (ClassName(child) != "Static") continue;
+                if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+                else if (text.empty())
+                    text = WindowText(child);
+            }
+            SendMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        [&] {
+            prompts.message(nullptr, GetParam().icon, "Quillmere", "Done");
+            return 0;
+        });
+    EXPECT_EQ(caption, "Quillmere");
+    EXPECT_EQ(text, "Done");
+    // The system's icons are shared: the box shows the very handle LoadIcon gives.
+    EXPECT_EQ(icon, LoadIconA(nullptr, GetParam().systemIcon));
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32MessageBoxTest,
+                         ::testing::Values(BoxCase{Icon::Information, IDI_INFORMATION},
+                                           BoxCase{Icon::Warning, IDI_WARNING}, BoxCase{Icon::Error, IDI_ERROR}),
+                         [](const auto& row) {
+                             return std::string(row.param.icon == Icon::Information ? "Information"
+                                                : row.param.icon == Icon::Warning   ? "Warning"
+                                                                                    : "Error");
+                         });
 
 }  // namespace
 
