@@ -217,6 +217,8 @@ int MakeDirectory(const char* path) {
     return LastErrno();
 }
 
+bool IsLeadByte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)) != 0; }
+
 std::string PathToUtf8(const std::string& path) {
     if (path.empty()) return path;
     const int size = static_cast<int>(path.size());

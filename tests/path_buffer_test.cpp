@@ -1,10 +1,12 @@
 #include "base/path_buffer.h"
 
+#include "platform/text.h"
 #include "tests/support/rom_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -82,6 +84,32 @@ TEST(PathBuffer, CopiesAreIndependent) {
     raw.Join("Raw");
     EXPECT_STREQ(folder.Text(), "/out");
     EXPECT_EQ(std::string(raw.Text()), "/out" + kSeparator + "Raw");
+}
+
+// In a double-byte code page (932 here: 0x95 0x5C is one character whose second byte has the
+// backslash's value) Join and the cut go by characters. The Windows build runs these once more in
+// such a code page (windows.path_buffer_double_byte); elsewhere they skip.
+class PathBufferDoubleByte : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (platform::IsLeadByte('\x95')) return;
+        if (std::getenv("QUILLMERE_EXPECT_DOUBLE_BYTE")) FAIL() << "not in a double-byte code page";
+        GTEST_SKIP() << "not in a double-byte code page";
+    }
+};
+
+TEST_F(PathBufferDoubleByte, JoinTellsASecondByteFromASeparator) {
+    PathBuffer path("C:\\Out\\\x95\x5C");
+    EXPECT_STREQ(path.Join("Raw").Text(), "C:\\Out\\\x95\x5C\\Raw");
+    PathBuffer ends("C:\\\x95\x5C\\");
+    EXPECT_STREQ(ends.Join("Raw").Text(), "C:\\\x95\x5C\\Raw");
+}
+
+TEST_F(PathBufferDoubleByte, CutLeavesOutACharacterThatDoesNotFit) {
+    const std::string split = std::string(259, 'a') + "\x95\x5C";
+    EXPECT_EQ(std::string(PathBuffer(split.c_str()).Text()), std::string(259, 'a'));
+    const std::string fits = std::string(258, 'a') + "\x95\x5C" + "b";
+    EXPECT_EQ(std::string(PathBuffer(fits.c_str()).Text()), fits.substr(0, 260));
 }
 
 TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
