@@ -3,13 +3,17 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -43,6 +47,24 @@ std::string LocalPath(const QString& text) { return QFile::encodeName(text).toSt
 
 QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
+// The picker's filter: the model's entries, in order, each label naming its own pattern.
+QString RomFilter() {
+    QStringList entries;
+    for (const Model::FileFilter& filter : Model::kRomFilters) entries << QString::fromLatin1(filter.label);
+    return entries.join(QStringLiteral(";;"));
+}
+
+// The one local file a drop carries, or an empty text: several files, a folder or anything else
+// is not an image to take.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).isDir()) return {};
+    return path;
+}
+
 QMessageBox::Icon BoxIcon(Model::Icon icon) {
     switch (icon) {
     case Model::Icon::Information:
@@ -69,6 +91,7 @@ public:
 CExtractorDlg::CExtractorDlg(QWidget* parent)
     : QDialog(parent), prompts_(DefaultPrompts()) {
     setWindowTitle(QString::fromLatin1(kCaption));
+    setAcceptDrops(true);
     CreateControls();
     UpdateData(false);
 }
@@ -85,9 +108,20 @@ CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
         return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     };
     prompts.message = [](QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                         const QString& text) {
+                         const QString& text, const QString& extraButton) {
         QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+        QPushButton* extra = nullptr;
+        if (!extraButton.isEmpty()) extra = box.addButton(extraButton, QMessageBox::AcceptRole);
+        // OK stays the answer to Enter and Escape.
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
         box.exec();
+        return extra && box.clickedButton() == extra;
+    };
+    prompts.question = [](QWidget* parent, const QString& caption, const QString& text) {
+        // No is the default: Enter changes nothing.
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     return prompts;
 }
@@ -110,6 +144,8 @@ void CExtractorDlg::CreateControls() {
         }
         case ControlKind::Edit:
             widget = new QLineEdit(this);
+            // A file dropped on an edit goes to the dialog, like one dropped anywhere else.
+            widget->setAcceptDrops(false);
             break;
         case ControlKind::Button:
         case ControlKind::DefaultButton: {
@@ -120,10 +156,8 @@ void CExtractorDlg::CreateControls() {
         }
         case ControlKind::Radio: {
             auto* radio = new QRadioButton(text, this);
-            // Without a tab stop Tab passes the version buttons by; a click checks one and the
-            // arrow keys then move between them.
-            if (!(control.styles & kTabStop)) radio->setFocusPolicy(Qt::ClickFocus);
             versions_->addButton(radio, static_cast<int>(versions_->buttons().size()));
+            if (control.styles & kTabStop) versionTabStop_ = versions_->id(radio);
             widget = radio;
             break;
         }
@@ -141,6 +175,11 @@ void CExtractorDlg::CreateControls() {
         }
     }
 
+    // Tab order is creation order; the buttons of the version group without the group's tab stop
+    // are passed by, and the arrow keys move within the group.
+    MoveVersionTabStop();
+    connect(versions_, &QButtonGroup::idToggled, this, &CExtractorDlg::MoveVersionTabStop);
+
     romEdit_ = findChild<QLineEdit*>(QStringLiteral("romEdit"));
     folderEdit_ = findChild<QLineEdit*>(QStringLiteral("folderEdit"));
     connect(findChild<QPushButton*>(QStringLiteral("romBrowse")), &QPushButton::clicked, this,
@@ -151,6 +190,12 @@ void CExtractorDlg::CreateControls() {
             &CExtractorDlg::OnOK);
     connect(findChild<QPushButton*>(QStringLiteral("close")), &QPushButton::clicked, this,
             &QDialog::reject);
+}
+
+void CExtractorDlg::MoveVersionTabStop() {
+    const int holder = versions_->checkedId() >= 0 ? versions_->checkedId() : versionTabStop_;
+    for (QAbstractButton* button : versions_->buttons())
+        button->setFocusPolicy(versions_->id(button) == holder ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void CExtractorDlg::UpdateData(bool save) { DoDataExchange(save); }
@@ -173,11 +218,27 @@ void CExtractorDlg::DoDataExchange(bool save) {
 
 void CExtractorDlg::OnBrowseRom() {
     UpdateData(true);
-    const QString path =
-        prompts_.openFile(this, FromLocalPath(m_strRomPath), QString::fromLatin1(kRomFilter));
+    const QString path = prompts_.openFile(this, FromLocalPath(m_strRomPath), RomFilter());
     if (path.isEmpty()) return;
-    m_strRomPath = LocalPath(path);
+    ChooseRom(LocalPath(path));
     UpdateData(false);
+}
+
+void CExtractorDlg::OnDropFile(const QString& path) {
+    UpdateData(true);
+    ChooseRom(LocalPath(path));
+    UpdateData(false);
+}
+
+void CExtractorDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CExtractorDlg::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    OnDropFile(path);
 }
 
 void CExtractorDlg::OnBrowseFolder() {
@@ -193,16 +254,35 @@ void CExtractorDlg::OnBrowseFolder() {
 
 void CExtractorDlg::OnOK() {
     UpdateData(true);
-    if (!CanExtract()) return;
+    const int checked = m_nVersion;
+    const ExtractCheck check = CheckExtract();
+    // The version the image was identified as: the user sees it checked.
+    if (m_nVersion != checked) UpdateData(false);
+    switch (check.step) {
+    case Step::Tell:
+        ShowMessage(QMessageBox::Warning, QString::fromLocal8Bit(check.text));
+        return;
+    case Step::Ask:
+        if (!prompts_.question(this, QString::fromLatin1(kCaption), QString::fromLocal8Bit(check.text)))
+            return;
+        break;
+    case Step::Run:
+        break;
+    }
     Outcome outcome;
     {
         // Released before the box shows, so that the box gets the ordinary cursor.
         const WaitCursor wait;
         outcome = Extract();
     }
-    ShowMessage(BoxIcon(outcome.icon), QString::fromLocal8Bit(outcome.text));
+    const QString showFiles = outcome.showFiles ? QString::fromLatin1(kShowFiles) : QString();
+    const bool showFilesPressed =
+        ShowMessage(BoxIcon(outcome.icon), QString::fromLocal8Bit(outcome.text), showFiles);
+    if (!outcome.showFiles || !showFilesPressed) return;
+    const std::string failure = ShowFiles();
+    if (!failure.empty()) ShowMessage(QMessageBox::Critical, QString::fromLocal8Bit(failure));
 }
 
-void CExtractorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text) {
-    prompts_.message(this, icon, QString::fromLatin1(kCaption), text);
+bool CExtractorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text, const QString& extraButton) {
+    return prompts_.message(this, icon, QString::fromLatin1(kCaption), text, extraButton);
 }

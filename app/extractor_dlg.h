@@ -10,6 +10,8 @@
 #include <functional>
 
 class QButtonGroup;
+class QDragEnterEvent;
+class QDropEvent;
 class QLineEdit;
 
 // Draws the model's controls with Qt widgets and forwards the commands to it; the three members
@@ -23,9 +25,13 @@ public:
         std::function<QString(QWidget* parent, const QString& start, const QString& filter)> openFile;
         // Returns the chosen folder, or an empty text when the user cancelled.
         std::function<QString(QWidget* parent, const QString& title, const QString& start)> chooseFolder;
-        std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                           const QString& text)>
+        // Shows a message with "OK" and, when extraButton is not empty, a button of that text;
+        // returns true when the user pressed that one.
+        std::function<bool(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                           const QString& text, const QString& extraButton)>
             message;
+        // Asks a Yes/No question; true for Yes.
+        std::function<bool(QWidget* parent, const QString& caption, const QString& text)> question;
     };
     explicit CExtractorDlg(QWidget* parent = nullptr);
     ~CExtractorDlg() override;
@@ -39,18 +45,27 @@ public:
 
     void OnBrowseRom();
     void OnBrowseFolder();
+    // A file dropped on the dialog: taken like a pick of the image.
+    void OnDropFile(const QString& path);
     // "Extract": reached by the button and by Enter, since it is the default button.
     void OnOK();
 
 protected:
     void DoDataExchange(bool save);
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
-    void ShowMessage(QMessageBox::Icon icon, const QString& text);
+    // The version group is one tab stop: the checked button holds it, or the template's first
+    // when none is checked.
+    void MoveVersionTabStop();
+    // True when the user pressed the box's extra button.
+    bool ShowMessage(QMessageBox::Icon icon, const QString& text, const QString& extraButton = {});
 
     QLineEdit* romEdit_ = nullptr;
     QLineEdit* folderEdit_ = nullptr;
     QButtonGroup* versions_ = nullptr;
+    int versionTabStop_ = 0;  // the version button that holds the group's tab stop unchecked
     Prompts prompts_;
 };

@@ -95,6 +95,8 @@ bool ExtractRawItems(platform::File* rom, PathBuffer folder, const VersionProfil
         // An item cut by the image's end keeps what was read; one cut by a failed read does not
         // pass for it.
         rom->ThrowIfReadFailed();
+        // A stored item read short and a packed one whose input ran out both met the end here.
+        if (report && rom->ReachedEnd()) report->cutShort.Add(number);
 
         char name[16];
         std::snprintf(name, sizeof name, kRawItemNamePattern, number);

@@ -1,7 +1,10 @@
 // The output tree: six subfolders of the folder the user chose, one per stage.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 enum class OutputFolder : std::size_t { Raw, Creatures, WallOrnates, FloorOrnates, Misc, Snd };
 
@@ -28,6 +31,29 @@ enum class StageFailure {
     CreatureTableCut,  // the image ends inside the creature table
 };
 
+// Archive items that the image's end cut short (read fewer bytes than stored, input run out, sound
+// blocks missing), by item number, each counted once however many stages met it.
+class CutShortItems {
+public:
+    static constexpr std::size_t kCapacity = 1024;  // above any item number of the archive
+
+    void Add(std::uint32_t item) {
+        if (item < kCapacity) items_.set(item);
+    }
+    void Merge(const CutShortItems& other) { items_ |= other.items_; }
+    unsigned Count() const { return static_cast<unsigned>(items_.count()); }
+    // The lowest item numbers, at most limit of them.
+    std::vector<std::uint32_t> First(std::size_t limit) const {
+        std::vector<std::uint32_t> first;
+        for (std::size_t i = 0; i < kCapacity && first.size() < limit; ++i)
+            if (items_.test(i)) first.push_back(static_cast<std::uint32_t>(i));
+        return first;
+    }
+
+private:
+    std::bitset<kCapacity> items_;
+};
+
 // What one stage tells its caller beyond its boolean result. Stages take it by pointer, which may
 // be null when nobody asks.
 struct StageReport {
@@ -40,6 +66,7 @@ struct StageReport {
     StageFailure failure = StageFailure::None;
     // The system's error number behind the failure, 0 when there is none.
     int error = 0;
+    CutShortItems cutShort;
 };
 
 // Counts one output file the stage made, written whole or not.

@@ -68,7 +68,8 @@ Manifest::Manifest(std::string outputFolder) : outputFolder_(std::move(outputFol
     json_["failed"] = Json::array();
 }
 
-bool Manifest::DescribeImage(const std::string& imagePath, const std::string& game) {
+bool Manifest::DescribeImage(const std::string& imagePath, const std::string& game,
+                             const ImageIdentity& identity) {
     platform::File image;
     if (!image.OpenForReading(imagePath.c_str())) return false;
     unsigned long crc = crc32(0L, Z_NULL, 0);
@@ -81,7 +82,12 @@ bool Manifest::DescribeImage(const std::string& imagePath, const std::string& ga
     json_["image"] = Json{{"name", platform::PathToUtf8(FileName(imagePath))},
                           {"size", size},
                           {"crc32", Crc32Text(crc)},
-                          {"game", game}};
+                          {"game", game},
+                          {"identified",
+                           Json{{"form", identity.copierHeader ? "copier-header" : "headerless"},
+                                {"version", GameVersionName(identity.version)},
+                                {"confident", identity.confident},
+                                {"checksum", identity.checksumOk ? "ok" : "bad"}}}};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/extraction_observer.h"
+#include "extract/identify_image.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +18,10 @@ public:
     // Paths the run tells are made relative to the output folder.
     explicit Manifest(std::string outputFolder);
 
-    // Reads the image once for its name, size and CRC-32; false when it cannot be read.
-    bool DescribeImage(const std::string& imagePath, const std::string& game);
+    // Reads the image once for its name, size and CRC-32; false when it cannot be read. The game
+    // is the version the run reads it as; the identity, what identification found.
+    bool DescribeImage(const std::string& imagePath, const std::string& game,
+                       const ImageIdentity& identity);
 
     void RawItemWritten(const RawItemFacts& item) override;
     void PictureWritten(const PictureFacts& picture) override;

@@ -3,6 +3,7 @@
 #include "archive/raw_items.h"
 #include "base/path_buffer.h"
 #include "archive/version_profile.h"
+#include "extract/image_form.h"
 #include "image/creatures.h"
 #include "image/misc.h"
 #include "image/ornates.h"
@@ -16,6 +17,12 @@ unsigned ExtractionReport::FailedFiles() const {
     unsigned total = 0;
     for (const StageReport& stage : stages) total += stage.failedFiles;
     return total;
+}
+
+CutShortItems ExtractionReport::CutShort() const {
+    CutShortItems all;
+    for (const StageReport& stage : stages) all.Merge(stage.cutShort);
+    return all;
 }
 
 bool OutputFolderFits(const char* outputFolder) {
@@ -39,6 +46,12 @@ std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::i
     if (!rom.OpenForReading(romPath)) {
         told.openError = rom.OpenError();
         return kRunImageNotOpened;
+    }
+    // An image without the copier header is read as if it stood in front: every offset of the
+    // stages keeps its meaning and the tree is the headered image's.
+    if (DecideImageForm(rom, rom.Size()).form == ImageForm::Headerless) {
+        rom.SetMissingPrefix(kCopierHeaderSize);
+        told.headerless = true;
     }
 
     const VersionProfileJp10 jp10;

@@ -28,6 +28,10 @@ struct ExtractionReport {
         return stages[static_cast<std::size_t>(folder)];
     }
     unsigned FailedFiles() const;
+    // The items the image's end cut short, over all stages.
+    CutShortItems CutShort() const;
+    // The image has no copier header: it was read as if one stood in front of it.
+    bool headerless = false;
 };
 
 // What a run may do beyond the BMP files: hand each picture to the given writers instead (a

@@ -2,6 +2,7 @@
 
 #include "base/path_buffer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,4 +104,75 @@ std::string RunFailureMessage(std::int32_t result, const ExtractionReport& repor
     }
     if (RunSucceeded(result, report)) return {};
     return "extraction incomplete: " + StageProblems(report, outputFolder);
+}
+
+namespace {
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::string ItemList(const std::vector<std::uint32_t>& first, unsigned count) {
+    std::string list;
+    for (const std::uint32_t item : first) list += (list.empty() ? "" : ", ") + std::to_string(item);
+    if (count > first.size()) list += ", ...";
+    return list;
+}
+
+}  // namespace
+
+std::string DestinationName(unsigned destination) {
+    switch (destination) {
+    case kDestinationJapan:
+        return "Japan";
+    case kDestinationNorthAmerica:
+        return "North America";
+    default:
+        return "0x" + Hex(destination, 2);
+    }
+}
+
+std::string HeaderSays(const ImageIdentity& identity) {
+    if (!identity.headerPresent) return "the image ends before its cartridge header";
+    if (!identity.headerValid)
+        return "its cartridge header is blank or not one of a LoROM cartridge (title '" +
+               EscapedTitle(identity.title) + "')";
+    return "its cartridge header names '" + EscapedTitle(identity.title) + "', destination " +
+           DestinationName(identity.destination) + ", revision " + std::to_string(identity.revision);
+}
+
+std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity) {
+    const bool jp = identity.fit[0].Fits(), us = identity.fit[1].Fits();
+    const std::string archive = !identity.archive.known ? "it holds no item archive"
+                                : jp && us              ? "its item archive fits both versions"
+                                : jp || us ? std::string("its item archive fits ") + (jp ? "jp" : "us")
+                                           : "its item archive fits neither version";
+    return Quoted(romPath ? romPath : "") + " is not an image of a known version: " +
+           HeaderSays(identity) + "; " + archive + "; --game jp or --game us extracts it anyway";
+}
+
+std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity) {
+    return std::string("extracting as ") + GameVersionName(asked) + " as asked, but the image is " +
+           GameVersionName(identity.version) + ": its archive fits that version's tables";
+}
+
+std::vector<std::string> RunWarnings(const ExtractionReport& report, const ImageIdentity& identity) {
+    std::vector<std::string> warnings;
+    const CutShortItems cut = report.CutShort();
+    if (cut.Count() > 0)
+        warnings.push_back("the image ends inside " + std::to_string(cut.Count()) +
+                           (cut.Count() == 1 ? " item" : " items") + " (" +
+                           ItemList(cut.First(kListedCutShort), cut.Count()) +
+                           "): their files hold only what the image has");
+    if (identity.headerDisagrees && identity.structureVersion != GameVersion::Unknown)
+        warnings.push_back(HeaderSays(identity) + ", but its item archive fits " +
+                           GameVersionName(identity.structureVersion));
+    // Without a cartridge header there is no stored checksum to hold the ROM data against.
+    if (identity.readable && identity.headerValid && identity.checksumComputed && !identity.checksumOk)
+        warnings.push_back("checksum does not match (stored " + Hex(identity.storedChecksum, 4) +
+                           ", computed " + Hex(identity.computedChecksum, 4) +
+                           "): bad dump or modified image");
+    return warnings;
 }

@@ -1,11 +1,13 @@
 // The one place that words a run for the user: both front ends show these sentences.
 #pragma once
 
+#include "extract/identify_image.h"
 #include "extract/run_extraction.h"
 
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 // What a failed stage met, as a phrase (keyed by the kind, never by text).
 const char* StageFailurePhrase(StageFailure failure);
@@ -24,3 +26,26 @@ bool RunSucceeded(std::int32_t result, const ExtractionReport& report);
 
 // A message as a sentence of its own, for a message box: capital first letter, full stop.
 std::string AsSentence(std::string message);
+
+// How many item numbers a warning about cut-short items lists.
+inline constexpr std::size_t kListedCutShort = 8;
+
+// A destination code by its region's name ("Japan", "North America"), others as 0xNN.
+std::string DestinationName(unsigned destination);
+
+// What the image's cartridge header says, as a phrase: its title (escaped), destination and
+// revision, or that it is blank or missing.
+std::string HeaderSays(const ImageIdentity& identity);
+
+// Auto identification could not tell the version: one line naming the image, what its cartridge
+// header says, and that --game jp or us extracts it anyway.
+std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity);
+
+// An asked version that a confident identification contradicts.
+std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity);
+
+// What a completed run should still tell: items cut short by the image's end, a cartridge header
+// that names another version than its item archive fits (or one this program does not know), a
+// cartridge header whose checksum does not match the ROM data. One line each; none when there is
+// nothing to tell.
+std::vector<std::string> RunWarnings(const ExtractionReport& report, const ImageIdentity& identity);

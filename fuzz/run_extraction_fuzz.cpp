@@ -1,7 +1,9 @@
 // A whole RunExtraction on images made by patching a valid one: the fuzz input is a list of byte
 // patches placed inside the regions the stages read (the item tables, the creature and ornate
-// tables, the palettes, the items), and may cut the image short. Checked after every run: the
-// image file is unchanged and the output folder holds nothing but the six stage folders.
+// tables, the palettes, the items, the cartridge header), and may cut the image short, drop its
+// copier header and leave the version to identification. Checked after every run: the image file
+// is unchanged and the output folder holds nothing but the six stage folders.
+#include "extract/identify_image.h"
 #include "extract/run_extraction.h"
 #include "fuzz/fuzz_input.h"
 #include "image/creatures.h"
@@ -96,6 +98,14 @@ Bytes BaseImage() {
     SetItem(rom, 381, 3, {0, 0, 0, 30, 0x03, 9, 8, 7, 0xA0, 0x00, 0x7F, 0x01});
     SetItem(rom, 1, 7, {1, 2, 3});
     for (std::uint32_t item : SoundItemTable) SetItem(rom, item, 0, Sound(item));
+    // A cartridge header that passes every check of the form's score, checksum aside.
+    Bytes header(kCartridgeHeaderSize, 0);
+    const char title[] = "FUZZ BASE CARTRIDGE  ";
+    std::copy(title, title + kCartridgeTitleLength, header.begin());
+    header[cartridge_field::kMapMode] = 0x20;
+    header[cartridge_field::kComplement] = header[cartridge_field::kComplement + 1] = 0xFF;
+    header[cartridge_field::kResetVector + 1] = 0x80;
+    rom.Put(test::kHeader + kCartridgeHeaderRomOffset, header);
     return rom.Bytes();
 }
 
@@ -118,6 +128,7 @@ std::vector<Region> Regions(const Bytes& image) {
         regions.push_back({test::kHeader + at.wallIndex, 69});
         regions.push_back({test::kHeader + at.wallTable, 624 + 4 * 54});
     }
+    regions.push_back({test::kHeader + kCartridgeHeaderRomOffset, kCartridgeHeaderSize});
     return regions;
 }
 
@@ -125,8 +136,9 @@ const std::set<std::string> kStageFolders = {"Raw", "Creatures", "Wall_Ornates",
 
 }  // namespace
 
-// Input: a byte (bit 0 the version, bit 1 asks for a cut at the 24-bit length that follows), then
-// patches of a region byte, a 16-bit offset within the region, a length byte and that many bytes.
+// Input: a byte (bit 0 the version, bit 1 asks for a cut at the 24-bit length that follows, bit 2
+// drops the copier header, bit 3 leaves the version to identification), then patches of a region
+// byte, a 16-bit offset within the region, a length byte and that many bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const Bytes base = BaseImage();
     static const std::vector<Region> regions = Regions(base);
@@ -145,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(image.data() + at, bytes, std::min(taken, image.size() - at));
     }
     image.resize(cut);
+    if (flags & 4) image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(512, image.size())));
 
     namespace fs = std::filesystem;
     const fs::path folder = fuzz::ScratchFolder("run");
@@ -158,10 +171,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rom.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
 
+    std::int32_t versionIndex = flags & 1;
+    if (flags & 8) {
+        // Identification reads any image without raising and tells a verdict it can act on.
+        const ImageIdentity identity = IdentifyImage(romPath.c_str());
+        fuzz::Require(identity.readable, "identification reads every image that opens");
+        fuzz::Require(identity.version == GameVersion::Unknown || identity.structureVersion == identity.version ||
+                          !identity.confident,
+                      "a confident version is the one the archive fits");
+        if (identity.version != GameVersion::Unknown) versionIndex = VersionIndex(identity.version);
+    }
+
     ExtractionReport report;
     std::int32_t result = kRunCompleted;
     try {
-        result = RunExtraction(romPath.c_str(), output.c_str(), flags & 1, &report);
+        result = RunExtraction(romPath.c_str(), output.c_str(), versionIndex, &report);
     } catch (const platform::FileError&) {
         // Ends the run with a message at the front ends; not a fault of the input handling.
     }

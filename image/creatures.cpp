@@ -28,27 +28,16 @@ bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfi
         std::uint8_t bytes[kCreatureRecordSize];
         if (rom->Read(bytes, sizeof bytes) < sizeof bytes)
             return FailStage(report, StageFailure::CreatureTableCut);
-        const CreatureRecord record = CreatureRecord::Parse(bytes);
-
-        // Without size pair 0 the creature has no pictures, whatever the other pairs hold.
-        if (!record.HasPair(0)) continue;
-        const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
-
-        for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
-            if (offsets[slot] < 0) continue;
-            const CreatureRecord::SizePair& pair = record.pairs[CreatureViewPairs[slot]];
+        ForEachCreatureView(CreatureRecord::Parse(bytes), [&](int slot, std::uint32_t item,
+                                                               const CreatureRecord::SizePair& pair) {
             char name[32];
-            std::snprintf(name, sizeof name, kCreatureNamePattern, creature,
-                          static_cast<unsigned>(slot));
+            std::snprintf(name, sizeof name, kCreatureNamePattern, creature, static_cast<unsigned>(slot));
             PathBuffer path = creaturesFolder;
             path.Join(name);
-            ExportItemImage(ItemImageRequest{folder,
-                                             kFirstCreatureItem + record.firstItem +
-                                                 static_cast<std::uint32_t>(offsets[slot]),
-                                             2 * pair.widthBytes, pair.height,
+            ExportItemImage(ItemImageRequest{folder, item, 2 * pair.widthBytes, pair.height,
                                              Palettes().paletteA, path.Text()},
                             report, output);
-        }
+        });
     }
     return true;
 }

@@ -49,5 +49,19 @@ inline constexpr int CreatureViewOffsets[2][2][kCreatureViewSlots] = {
     {{0, 1, 2, -1}, {0, 1, 2, 3}},
 };
 
+// Calls visit(slot, item, pair) for every picture a creature's record gives it: the view slot, its
+// raw item and the size pair that sizes it. Without size pair 0 the creature has no pictures,
+// whatever the other pairs hold.
+template <class Visit>
+void ForEachCreatureView(const CreatureRecord& record, Visit visit) {
+    if (!record.HasPair(0)) return;
+    const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
+    for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
+        if (offsets[slot] < 0) continue;
+        visit(slot, kFirstCreatureItem + record.firstItem + static_cast<std::uint32_t>(offsets[slot]),
+              record.pairs[CreatureViewPairs[slot]]);
+    }
+}
+
 bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfile* profile,
                       StageReport* report = nullptr, const PictureOutput* output = nullptr);

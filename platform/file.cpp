@@ -69,12 +69,16 @@ bool SeekTo(std::FILE* stream, std::int64_t offset) {
 }  // namespace
 
 void File::Seek(std::int64_t offset) {
+    if (offset >= 0 && offset < missingPrefix_) throw FileError("seek", path_, EINVAL);
+    offset -= missingPrefix_;
     // Most seeks of a run land where the stream already stands (the next item, the next record);
     // those need no system call. A stream at its end still seeks, which clears the end mark.
     if (stream_ && offset >= 0 && !std::feof(stream_) && Tell(stream_) == offset) return;
     if (!stream_ || offset < 0 || !SeekTo(stream_, offset))
         throw FileError("seek", path_, stream_ ? errno : EBADF);
 }
+
+bool File::ReachedEnd() const { return stream_ && std::feof(stream_); }
 
 std::size_t File::Read(void* buffer, std::size_t count) {
     if (!stream_) throw FileError("read", path_, EBADF);
@@ -89,6 +93,7 @@ void File::ThrowIfReadFailed() const {
 
 bool File::Close() {
     StopReading();
+    missingPrefix_ = 0;
     if (!stream_) return true;
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;

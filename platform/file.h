@@ -72,6 +72,15 @@ public:
     bool IsOpen() const { return stream_ != nullptr; }
     int OpenError() const { return openError_; }
 
+    // Offsets given to Seek count this many bytes in front of the file that it lacks: an image
+    // without its copier header is read with the offsets of one that has it. A seek into the
+    // missing bytes raises FileError (EINVAL). Set once after opening; 0 by default.
+    void SetMissingPrefix(std::int64_t bytes) { missingPrefix_ = bytes; }
+    std::int64_t MissingPrefix() const { return missingPrefix_; }
+
+    // The file's size in bytes as the system gives it (0 for a pipe); -1 when it cannot tell.
+    std::int64_t Size() const;
+
     // Moves to an absolute offset from the start of the file; raises FileError on failure.
     void Seek(std::int64_t offset);
     // Reads up to count bytes and returns how many arrived (fewer at the end of the file);
@@ -83,6 +92,8 @@ public:
     // Raises FileError when a read of the stream failed for a reason other than the end of the
     // file; does nothing otherwise.
     void ThrowIfReadFailed() const;
+    // True when a read since the last Seek met the end of the file.
+    bool ReachedEnd() const;
 
     // Closes the file; false when the close reported an error (buffered data not written).
     bool Close();
@@ -111,6 +122,7 @@ private:
     char buffer_[kBufferSize];
     char path_[512] = {};
     int openError_ = 0;
+    std::int64_t missingPrefix_ = 0;
 };
 
 // Copies a path into a fixed field, cut at its size; null gives an empty text.

@@ -75,6 +75,12 @@ bool File::Adopt(int fd, const char* mode) {
     return true;
 }
 
+std::int64_t File::Size() const {
+    struct stat info;
+    if (!stream_ || fstat(fileno(stream_), &info) != 0) return -1;
+    return S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
 bool IsDirectory(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);

@@ -202,6 +202,17 @@ bool File::Adopt(int fd, const char* mode) {
     return true;
 }
 
+std::int64_t File::Size() const {
+    if (!stream_) return -1;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    // A pipe or a device has no size, as on the other systems.
+    if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(handle, &size)) return -1;
+    return static_cast<std::int64_t>(size.QuadPart);
+}
+
 bool IsDirectory(const char* path) {
     const DWORD attributes = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -47,8 +47,10 @@ bool ExtractSounds(platform::File* /*rom*/, PathBuffer folder, StageReport* repo
         PathBuffer wavePath = soundFolder;
         wavePath.Join(name);
         WaveShape shape;
-        const bool written = ConvertSound(raw, wavePath.Text(), observer ? &shape : nullptr);
+        const bool written = ConvertSound(raw, wavePath.Text(), &shape);
         CountFile(report, written);
+        // Blocks missing from a file written whole: the item was cut short.
+        if (report && written && shape.framesWritten < shape.frames) report->cutShort.Add(number);
         if (!observer) continue;
         if (!written)
             observer->FileNotWritten(wavePath.Text());

@@ -113,7 +113,9 @@ struct BadImage {
     std::function<std::string(const TempDir&)> make;
     const char* game;
     int status;
-    const char* reason;  // a part of the stderr line when the run fails
+    // A part of the stderr line: the reason when the run fails, the warning when it completed
+    // and has one (none expected when empty).
+    const char* reason;
 };
 
 std::function<std::string(const TempDir&)> File(Bytes bytes) {
@@ -144,14 +146,34 @@ TEST_P(BadImageTest, EndsCleanlyAndChangesOnlyTheOutputFolder) {
     ASSERT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(OutsideOutput(Snapshot(dir.Path())), before);
     if (c.status == 0) {
-        EXPECT_EQ(r.err, "");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / kOutput + "/Raw"), {}), 695);
-        return;
+        if (std::string(c.reason).empty()) {
+            EXPECT_EQ(r.err, "");
+            return;
+        }
+        EXPECT_EQ(r.err.rfind("quillmere-cli: warning: ", 0), 0u) << r.err;
+    } else {
+        EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(image), std::string::npos) << r.err;
     }
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(image), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+}
+
+// Left to find the version itself, the command line takes none of these for a game image: it
+// fails with one line naming the image and changes nothing at all, not even the output folder.
+TEST_P(BadImageTest, IsNoKnownVersionAndMakesNoFolder) {
+    const BadImage& c = GetParam();
+    TempDir dir;
+    const std::string image = c.make(dir);
+    const auto before = Snapshot(dir.Path());
+
+    const test::ProcessResult r = test::RunProgram("timeout", {"60", QUILLMERE_CLI, image, dir / kOutput});
+
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(image), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,19 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"CutInsideTheCreatureTable", File(Cut(kUsCreatures + 30)), "us", 1, kPaletteCut},
         BadImage{"CutInsidePaletteB", File(Cut(kUsPaletteB + 63)), "us", 1, kPaletteCut},
         BadImage{"CutInsidePaletteBOfJp", File(Cut(kJpPaletteB + 1)), "jp", 1, kPaletteCut},
-        BadImage{"CutWhereTheItemsBegin", File(Cut(kItemData)), "us", 0, ""},
-        BadImage{"CutInsideAStoredItem", File(Cut(kItemData + 1500)), "us", 0, ""},
-        BadImage{"CutInsideAPixelRunItem", File(Cut(kItemData + 3000 + 7)), "us", 0, ""},
-        BadImage{"CutInsideAnLzItem", File(Cut(kItemData + 3000 + 15 + 6)), "jp", 0, ""},
-        BadImage{"CutInsideASoundItem", File(Cut(LaidOut().ItemOffset(583) + 15)), "us", 0, ""},
+        BadImage{"CutWhereTheItemsBegin", File(Cut(kItemData)), "us", 0, "ends inside 4 items (0, 1, 2, 583)"},
+        BadImage{"CutInsideAStoredItem", File(Cut(kItemData + 1500)), "us", 0, "ends inside 4 items (0, 1, 2, 583)"},
+        BadImage{"CutInsideAPixelRunItem", File(Cut(kItemData + 3000 + 7)), "us", 0, "ends inside 3 items (1, 2, 583)"},
+        BadImage{"CutInsideAnLzItem", File(Cut(kItemData + 3000 + 15 + 6)), "jp", 0, "ends inside 3 items (1, 2, 583)"},
+        // Item 2's LZ data asks for more than it holds: its input runs out at the image's end too.
+        BadImage{"CutInsideASoundItem", File(Cut(LaidOut().ItemOffset(583) + 15)), "us", 0, "ends inside 2 items (2, 583)"},
         BadImage{"RandomTiny", File(RandomBytes(17, 1)), "jp", 1, kTypeTableCut},
         BadImage{"RandomShortOfTheTypeTable", File(RandomBytes(test::kTypeTable + test::kItems - 1, 2)),
                  "us", 1, kTypeTableCut},
         BadImage{"RandomShortOfThePalettes", File(RandomBytes(100000, 3)), "us", 1, kPaletteCut},
-        BadImage{"RandomPastThePalettes", File(RandomBytes(200000, 4)), "jp", 0, ""},
-        BadImage{"RandomWithItems", File(RandomBytes(600000, 5)), "us", 0, ""},
-        BadImage{"EverySizeFFFFStored", File(EverySize(0xFFFF, 0)), "jp", 0, ""},
-        BadImage{"EverySizeFFFFPixelRuns", File(EverySize(0xFFFF, 2)), "us", 0, ""},
+        BadImage{"RandomPastThePalettes", File(RandomBytes(200000, 4)), "jp", 0, "ends inside 13 items"},
+        BadImage{"RandomWithItems", File(RandomBytes(600000, 5)), "us", 0, "ends inside 7 items"},
+        BadImage{"EverySizeFFFFStored", File(EverySize(0xFFFF, 0)), "jp", 0, "ends inside 695 items (0, 1, 2, 3, 4, 5, 6, 7, ...)"},
+        BadImage{"EverySizeFFFFPixelRuns", File(EverySize(0xFFFF, 2)), "us", 0, "ends inside 695 items"},
         BadImage{"EveryByteFF", File(Bytes(400000, 0xFF)), "us", 0, ""},
         BadImage{"TextFile", File(Repeated("This is not a cartridge image.\n", 50000)), "jp", 1, kPaletteCut},
         BadImage{"PngLikeHeader", File(PngLike()), "us", 1, kTypeTableCut}),

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CliUsageTest,
     ::testing::Values(UsageCase{"Help", {"--help"}, 0, "--game", ""},
                       UsageCase{"Version", {"--version"}, 0, "quillmere-cli 0.1.0", ""},
-                      UsageCase{"NoArguments", {}, 2, "", "--game is required"},
+                      UsageCase{"NoArguments", {}, 2, "", "ROM is required"},
                       UsageCase{"UnknownGame", {"--game", "eu", "a.smc", "out"}, 2, "", "eu"},
                       UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
                       UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"},
@@ -279,6 +279,164 @@ TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
     const std::string manifest = dir / "out" + PathBuffer::kSeparator + "manifest.json";
     EXPECT_TRUE(Contains(r.err, "cannot write '" + manifest + "': Is a directory")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// ---- Identification: --info, the version left to the image, a mismatch, a bad checksum -------
+
+// The sample image of a version, its headerless form, or either with bytes changed.
+std::vector<std::uint8_t> SampleBytes(sample::Game game, bool headerless = false,
+                                      std::map<std::size_t, std::uint8_t> changed = {}) {
+    std::vector<std::uint8_t> bytes = sample::BuildSampleImage(game).bytes;
+    for (const auto& [at, value] : changed) bytes[at] = value;
+    if (headerless) bytes.erase(bytes.begin(), bytes.begin() + 512);
+    return bytes;
+}
+
+constexpr std::size_t kDestinationAt = 512 + 0x7FD9;
+constexpr std::size_t kRevisionAt = 512 + 0x7FDB;
+constexpr std::size_t kTitleAt = 512 + 0x7FC0;
+
+struct InfoCase {
+    const char* name;
+    std::vector<std::uint8_t> image;
+    std::vector<std::string> lines;  // lines --info must print whole
+};
+
+class CliInfoTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(CliInfoTest, PrintsKeyValueLines) {
+    const InfoCase& c = GetParam();
+    TempDir dir;
+    test::WriteFile(dir / "image", c.image);
+    const test::ProcessResult r = Cli({"--info", dir / "image"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(r.out, "\n" + line + "\n")) << line << "\n" << r.out;
+    EXPECT_FALSE(test::FileExists(dir / "Raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliInfoTest,
+    ::testing::Values(
+        InfoCase{"JpHeadered",
+                 SampleBytes(sample::Game::Jp),
+                 {"form: copier-header", "title: QUILLMERE SAMPLE KEEP", "destination: 0x00 (Japan)",
+                  "revision: 0", "version: jp", "confident: yes", "first-item-offset: 0x048200",
+                  "last-item-inside: yes", "items-past-end: 0"}},
+        InfoCase{"UsHeaderless",
+                 SampleBytes(sample::Game::Us, true),
+                 {"form: headerless", "destination: 0x01 (North America)", "version: us"}},
+        InfoCase{"OtherRevision",
+                 SampleBytes(sample::Game::Jp, false, {{kRevisionAt, 2}}),
+                 {"revision: 2", "header-version: unknown", "version: unknown", "confident: no"}},
+        // A title byte that is not printable: escaped, and the header no longer counts.
+        InfoCase{"OddTitle",
+                 SampleBytes(sample::Game::Jp, false, {{kTitleAt, 0x7F}}),
+                 {"title: \\x7FUILLMERE SAMPLE KEEP", "header-version: none (blank or not a LoROM header)",
+                  "version: jp"}},
+        InfoCase{"CutShort",
+                 [] {
+                     auto bytes = SampleBytes(sample::Game::Us);
+                     bytes.resize(bytes.size() - 30000);
+                     return bytes;
+                 }(),
+                 {"last-item-inside: no", "version: us"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Cli, InfoChecksumLineNamesBothSums) {
+    TempDir dir;
+    auto bytes = SampleBytes(sample::Game::Us);
+    test::WriteFile(dir / "good.smc", bytes);
+    bytes[0x60000] ^= 0x01;  // one bit inside the items
+    test::WriteFile(dir / "bad.smc", bytes);
+    const test::ProcessResult good = Cli({"--info", dir / "good.smc"});
+    const test::ProcessResult bad = Cli({"--info", dir / "bad.smc"});
+    const auto at = good.out.find("checksum: ok (stored ");
+    ASSERT_NE(at, std::string::npos) << good.out;
+    const std::string stored = good.out.substr(at + 21, 4);
+    EXPECT_TRUE(Contains(good.out, "checksum: ok (stored " + stored + ", computed " + stored + ")")) << good.out;
+    EXPECT_TRUE(Contains(bad.out, "checksum: bad (stored " + stored + ", computed ")) << bad.out;
+}
+
+TEST(Cli, InfoOfAnImageThatCannotBeReadFails) {
+    TempDir dir;
+    const test::ProcessResult r = Cli({"--info", dir / "none.smc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, dir / "none.smc")) << r.err;
+    EXPECT_EQ(Cli({"--info", dir / "none.smc", dir / "out"}).status, 2);
+}
+
+TEST(Cli, UnknownVersionFailsWithOneLineAndNoFolder) {
+    TempDir dir;
+    test::WriteFile(dir / "image.smc", SampleBytes(sample::Game::Jp, false, {{kRevisionAt, 1}}));
+    const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const std::string& part : {dir / "image.smc", std::string("names 'QUILLMERE SAMPLE KEEP', destination Japan, revision 1"),
+                                   std::string("--game jp or --game us extracts it anyway")})
+        EXPECT_TRUE(Contains(r.err, part)) << part << "\n" << r.err;
+    EXPECT_FALSE(test::FileExists(dir / "out"));
+
+    // As the line says, an explicit version extracts it.
+    const test::ProcessResult asked = Cli({"--game", "jp", dir / "image.smc", dir / "out"});
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_TRUE(test::FileExists(dir / "out/Creatures/00.0.bmp"));
+}
+
+TEST(Cli, ExplicitVersionAgainstTheImageWarnsOnceAndExtractsAsAsked) {
+    TempDir dir;
+    test::WriteFile(dir / "image.sfc", SampleBytes(sample::Game::Jp, true));
+    const test::ProcessResult r = Cli({"--game", "us", dir / "image.sfc", dir / "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quillmere-cli: warning: extracting as us as asked, but the image is jp: its archive fits "
+                     "that version's tables\n");
+    // Read with the other version's tables: no creature pictures.
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out/Creatures"));
+}
+
+// The archive decides, and the header that says otherwise is told.
+TEST(Cli, HeaderNamingTheOtherVersionIsToldAndTheArchiveDecides) {
+    TempDir dir;
+    test::WriteFile(dir / "image.smc", SampleBytes(sample::Game::Jp, false, {{kDestinationAt, 0x01}}));
+    const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: its cartridge header names 'QUILLMERE SAMPLE KEEP', "
+                                "destination North America, revision 0, but its item archive fits jp\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "out/Creatures"));
+}
+
+TEST(Cli, BadChecksumWarnsAndCompletes) {
+    TempDir dir;
+    auto bytes = SampleBytes(sample::Game::Us);
+    bytes[0x60000] ^= 0x01;
+    test::WriteFile(dir / "image.smc", bytes);
+    const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: checksum does not match (stored ")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "bad dump or modified image")) << r.err;
+}
+
+TEST(Cli, CutShortItemsAreNamedInOneWarning) {
+    TempDir dir;
+    auto bytes = SampleBytes(sample::Game::Jp);
+    bytes.resize(bytes.size() - 30000);
+    test::WriteFile(dir / "image.smc", bytes);
+    const test::ProcessResult info = Cli({"--info", dir / "image.smc"});
+    EXPECT_TRUE(Contains(info.out, "\nlast-item-inside: no\n")) << info.out;
+    EXPECT_TRUE(Contains(info.out, "\nitems-past-end: 31 (656, 657, 658, 659, 660, 661, 662, 664, ...)\n")) << info.out;
+
+    const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
+    EXPECT_EQ(r.status, 0);
+    // The checksum no longer holds either: one line each.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: the image ends inside 31 items (656, 657, 658, 659, 660, "
+                                "661, 662, 664, ...): their files hold only what the image has\n"))
+        << r.err;
+    // The files stay as the image gives them: 695 raw files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out/Raw"), {}), 695);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include "extract/run_message.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
+#include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +194,67 @@ TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
         model.m_strFolder = c.text;
         EXPECT_EQ(model.FolderPickerStart(c.current), c.start);
     }
+}
+
+// Every file below a folder with its bytes, by its path relative to the folder.
+std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& root) {
+    std::map<std::string, std::vector<std::uint8_t>> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            tree[std::filesystem::relative(entry.path(), root).string()] = test::ReadFile(entry.path().string());
+    return tree;
+}
+
+// Images of both versions, with and without the copier header, go the whole way with the real
+// identification: the chosen image checks its version, "Extract" runs without a question and
+// says "Done", and the headerless image gives the very tree of the headered one.
+TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
+    struct Game {
+        const char* name;
+        sample::Game game;
+        int version;
+    };
+    for (const Game& game : {Game{"jp", sample::Game::Jp, 0}, Game{"us", sample::Game::Us, 1}}) {
+        SCOPED_TRACE(game.name);
+        test::TempDir dir;
+        const std::vector<std::uint8_t> headered = sample::BuildSampleImage(game.game).bytes;
+        test::WriteFile(dir / "dm.smc", headered);
+        test::WriteFile(dir / "dm.sfc", std::vector<std::uint8_t>(headered.begin() + test::kHeader, headered.end()));
+        for (const char* form : {"smc", "sfc"}) {
+            SCOPED_TRACE(form);
+            ExtractorDialogModel model;
+            model.ChooseRom(dir / ("dm." + std::string(form)));
+            EXPECT_EQ(model.m_nVersion, game.version);
+            model.m_strFolder = dir / form;
+            std::filesystem::create_directory(model.m_strFolder);
+            const ExtractorDialogModel::ExtractCheck check = model.CheckExtract();
+            EXPECT_EQ(check.step, ExtractorDialogModel::Step::Run) << check.text;
+            const ExtractorDialogModel::Outcome outcome = model.Extract();
+            EXPECT_EQ(outcome.icon, Icon::Information) << outcome.text;
+            EXPECT_EQ(outcome.text, "Done");
+        }
+        const auto fromHeadered = Tree(dir / "smc");
+        EXPECT_GT(fromHeadered.size(), 695u);
+        EXPECT_TRUE(fromHeadered == Tree(dir / "sfc"));
+    }
+}
+
+// An image cut inside its items still extracts, but says so in place of "Done".
+TEST(DialogModel, ImageCutInsideItsItemsGivesAWarning) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> image = sample::BuildSampleImage(sample::Game::Us).bytes;
+    image.resize(image.size() - image.size() / 4);
+    test::WriteFile(dir / "cut.smc", image);
+    ExtractorDialogModel model;
+    model.m_strRomPath = dir / "cut.smc";
+    model.m_strFolder = dir.Path();
+    model.m_nVersion = 1;
+    EXPECT_EQ(model.CheckExtract().step, ExtractorDialogModel::Step::Run);
+    const ExtractorDialogModel::Outcome outcome = model.Extract();
+    EXPECT_EQ(outcome.icon, Icon::Warning);
+    EXPECT_EQ(outcome.text.rfind("The image ends inside ", 0), 0u) << outcome.text;
+    EXPECT_TRUE(outcome.showFiles);
+    EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
 }
 
 }  // namespace

@@ -33,8 +33,11 @@ def check_manifest(image, out, bitmaps, game, schema):
         return
 
     described = manifest["image"]
+    # The sample image carries a cartridge header of its version with a correct checksum.
     check(described == {"name": os.path.basename(image), "size": os.path.getsize(image),
-                        "crc32": crc32_of(image), "game": game}, f"{out}: image {described}")
+                        "crc32": crc32_of(image), "game": game,
+                        "identified": {"form": "copier-header", "version": game, "confident": True,
+                                       "checksum": "ok"}}, f"{out}: image {described}")
 
     raw = sorted(os.listdir(os.path.join(out, "Raw")))
     check([f"{i['number']:03d}.bin" for i in manifest["items"]] == raw, f"{out}: items differ from Raw")

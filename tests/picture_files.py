@@ -13,11 +13,11 @@ RUNNER = [os.environ["QUILLMERE_RUNNER"]] if os.environ.get("QUILLMERE_RUNNER") 
 
 
 def extract(cli, sample, work, name, game, *options):
-    """Makes the sample image of a game version (once) and extracts it into work/name."""
+    """Makes the sample image of a game version and extracts it into work/name. The image is made
+    anew each time, so a rebuilt generator is never checked against an image of an earlier build."""
     image = os.path.join(work, f"sample-{game}.smc")
-    if not os.path.exists(image):
-        os.makedirs(work, exist_ok=True)
-        subprocess.run([*RUNNER, sample, "--game", game, image], check=True, stdout=subprocess.DEVNULL)
+    os.makedirs(work, exist_ok=True)
+    subprocess.run([*RUNNER, sample, "--game", game, image], check=True, stdout=subprocess.DEVNULL)
     out = os.path.join(work, name)
     shutil.rmtree(out, ignore_errors=True)
     subprocess.run([*RUNNER, cli, "--game", game, *options, image, out], check=True,

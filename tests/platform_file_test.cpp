@@ -51,6 +51,41 @@ TEST(PlatformFile, SeekReadAndStreamShareOnePosition) {
     EXPECT_EQ(file.Read(chunk, 4), 0u);
 }
 
+// A file missing its first bytes is read with the offsets of the whole: what stands at offset 0
+// of the file is at the prefix's length, and the missing bytes cannot be sought.
+TEST(PlatformFile, MissingPrefixShiftsEverySeekAndTellsTheEnd) {
+    test::TempDir dir;
+    Bytes bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    test::WriteFile(dir / "f", bytes);
+
+    platform::File file;
+    ASSERT_TRUE(file.OpenForReading((dir / "f").c_str()));
+    EXPECT_EQ(file.Size(), 100);
+    file.SetMissingPrefix(512);
+    FileByteStream stream(file.Stream());
+    std::uint8_t chunk[4];
+
+    file.Seek(512);
+    EXPECT_EQ(stream.Get(), 0);
+    file.Seek(520);
+    EXPECT_EQ(file.Read(chunk, 4), 4u);
+    EXPECT_EQ(chunk[0], 8);
+    EXPECT_FALSE(file.ReachedEnd());
+    file.Seek(610);
+    EXPECT_EQ(file.Read(chunk, 4), 2u);
+    EXPECT_TRUE(file.ReachedEnd());
+    file.Seek(515);  // a seek clears the end
+    EXPECT_FALSE(file.ReachedEnd());
+    EXPECT_EQ(stream.Get(), 3);
+    try {
+        file.Seek(511);
+        FAIL() << "a seek into the missing bytes passed";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.Error(), EINVAL);
+    }
+}
+
 TEST(PlatformFile, OpenFailuresKeepTheReason) {
     test::TempDir dir;
     platform::File file;

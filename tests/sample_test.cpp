@@ -170,7 +170,12 @@ TEST(SampleImage, IsTheSameOnEveryRunAndFromTheCommand) {
     const std::string command = std::string(QUILLMERE_SAMPLE) + " --game us " + (dir / "us.smc") + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(test::ReadFile(dir / "us.smc"), first);
-    // The versions differ only where their tables lie.
+    // The headerless form is the same bytes without the first 512.
+    const std::string headerless =
+        std::string(QUILLMERE_SAMPLE) + " --game us --headerless " + (dir / "us.sfc") + " >/dev/null";
+    ASSERT_EQ(std::system(headerless.c_str()), 0);
+    EXPECT_EQ(test::ReadFile(dir / "us.sfc"), std::vector<std::uint8_t>(first.begin() + 512, first.end()));
+    // The versions differ only where their tables lie (and in the cartridge header).
     EXPECT_NE(sample::BuildSampleImage(sample::Game::Jp).bytes, first);
 }
 

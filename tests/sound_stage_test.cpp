@@ -149,6 +149,16 @@ TEST_F(SoundStage, ShortItemKeepsTheBlocksReadWhole) {
     const Bytes wave = test::ReadFile(WaveFile(583));
     ASSERT_EQ(wave.size(), 58u + 2 * 32);
     EXPECT_EQ(wave[46], 64);  // the header still announces all four blocks
+    // Blocks missing: the item is told as cut short, and only it.
+    EXPECT_EQ(report.cutShort.Count(), 1u);
+    EXPECT_EQ(report.cutShort.First(8), std::vector<std::uint32_t>{583});
+}
+
+TEST_F(SoundStage, WholeItemsAreNotCutShort) {
+    FillRaw({583, 584}, SoundItem(4));
+    StageReport report;
+    EXPECT_TRUE(Run(&report));
+    EXPECT_EQ(report.cutShort.Count(), 0u);
 }
 
 // Writes cut short by a full disk are covered in write_failure_test.cpp.

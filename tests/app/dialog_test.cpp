@@ -2,18 +2,25 @@
 #include "app/extractor_dlg.h"
 
 #include "base/output_folders.h"
+#include "extract/identify_image.h"
 #include "extract/run_extraction.h"
+#include "extract/run_message.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +39,22 @@ struct Box {
     QMessageBox::Icon icon;
     QString caption;
     QString text;
+    QString extraButton;
     bool waitCursorShown;
 };
+
+// What the identification tells of an image; readable with a matching checksum.
+ImageIdentity Identity(GameVersion version, bool confident) {
+    ImageIdentity identity;
+    identity.readable = true;
+    identity.headerPresent = true;
+    identity.headerValid = true;
+    identity.checksumComputed = true;
+    identity.checksumOk = true;
+    identity.version = version;
+    identity.confident = confident;
+    return identity;
+}
 
 bool WaitCursorShown() {
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -58,10 +79,25 @@ public:
             return pickedFolder;
         };
         prompts.message = [this](QWidget*, QMessageBox::Icon icon, const QString& caption,
-                                 const QString& text) {
-            boxes.push_back({icon, caption, text, WaitCursorShown()});
+                                 const QString& text, const QString& extraButton) {
+            boxes.push_back({icon, caption, text, extraButton, WaitCursorShown()});
+            return pressExtraButton && !extraButton.isEmpty();
+        };
+        prompts.question = [this](QWidget*, const QString& caption, const QString& text) {
+            questions.push_back({QMessageBox::Question, caption, text, {}, WaitCursorShown()});
+            return answerYes;
         };
         dialog.SetPrompts(prompts);
+        // Unless a test says otherwise, an image tells no version and warns of nothing, so that
+        // the checks and runs below do not hang on the identification.
+        dialog.SetIdentification([this](const char* rom) {
+            identified.push_back(rom);
+            return identity;
+        });
+        dialog.SetOpener([this](const char* folder) {
+            opened.push_back(folder);
+            return openerError;
+        });
         dialog.SetExtraction([this](const char* rom, const char* folder, std::int32_t version,
                                     ExtractionReport* report) {
             runs.push_back({rom, folder, version, WaitCursorShown()});
@@ -89,6 +125,22 @@ public:
         if (version == 1) QTest::mouseClick(Radio("versionUs"), Qt::LeftButton);
     }
     void ClickExtract() { QTest::mouseClick(Button("extract"), Qt::LeftButton); }
+
+    // Drags the URLs onto the dialog and drops them there when it accepts them; true when it did.
+    bool Drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        if (urls.isEmpty())
+            data.setText(QStringLiteral("dm.smc"));
+        else
+            data.setUrls(urls);
+        const QPointF where(dialog.width() / 2.0, dialog.height() / 2.0);
+        QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &drop);
+        return drop.isAccepted();
+    }
 
     // The version buttons as a text: "JP", "US" or "none".
     std::string CheckedVersion() {
@@ -130,6 +182,13 @@ public:
     std::vector<Box> boxes;
     std::vector<Run> runs;
     CExtractorDlg::Extraction runInstead;
+    std::vector<Box> questions;
+    bool answerYes = false;
+    bool pressExtraButton = false;
+    ImageIdentity identity = Identity(GameVersion::Unknown, false);
+    std::vector<std::string> identified;
+    std::vector<std::string> opened;
+    int openerError = 0;
     std::vector<QString> romPickerStarts, romFilters, folderPickerTitles, folderPickerStarts;
     QString pickedRom, pickedFolder;
     std::function<void()> duringPick;
@@ -203,55 +262,183 @@ TEST_F(DialogTest, ControlsSitWhereTheTemplatePutsThem) {
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 }
 
-// The version buttons have no tab stop; once one is clicked the arrow keys move between them.
-TEST_F(DialogTest, TabVisitsTheControlsInTheTemplatesOrder) {
+// The version group is one tab stop: Tab reaches the checked button, or the first one while none
+// is checked, and passes the other by. The arrow keys move within the group, checking as they go,
+// and the tab stop moves along.
+TEST_F(DialogTest, TabReachesTheVersionGroupOnceAndArrowsMoveWithinIt) {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    Edit("romEdit")->setFocus();
-    std::vector<std::string> order;
-    for (int press = 0; press < 7; ++press) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        order.push_back(focus->objectName().toStdString());
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"romEdit", "romBrowse", "folderEdit", "folderBrowse",
-                                               "extract", "close", "romEdit"}));
+    auto tabOrder = [&] {
+        Edit("romEdit")->setFocus();
+        std::vector<std::string> order;
+        for (int press = 0; press < 8; ++press) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) break;
+            order.push_back(focus->objectName().toStdString());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return order;
+    };
+    auto through = [](const char* version) {
+        return std::vector<std::string>{"romEdit", "romBrowse",    version, "folderEdit",
+                                        "folderBrowse", "extract", "close",  "romEdit"};
+    };
+    EXPECT_EQ(tabOrder(), through("versionJp10"));
 
-    QTest::mouseClick(Radio("versionJp10"), Qt::LeftButton);
+    // From the keyboard alone: Tab to the group, Space checks its first button.
+    Edit("romEdit")->setFocus();
+    QTest::keyClick(Edit("romEdit"), Qt::Key_Tab);
+    QTest::keyClick(Button("romBrowse"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Radio("versionJp10"));
+    QTest::keyClick(Radio("versionJp10"), Qt::Key_Space);
+    EXPECT_EQ(CheckedVersion(), "JP");
+
     QTest::keyClick(Radio("versionJp10"), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), Radio("versionUs"));
     EXPECT_EQ(CheckedVersion(), "US");
+    EXPECT_EQ(tabOrder(), through("versionUs"));
+    Radio("versionUs")->setFocus();
+    QTest::keyClick(Radio("versionUs"), Qt::Key_Up);
+    EXPECT_EQ(CheckedVersion(), "JP");
+
+    // A version loaded from the members takes the tab stop as well.
+    dialog.m_nVersion = 1;
+    dialog.UpdateData(false);
+    EXPECT_EQ(tabOrder(), through("versionUs"));
 }
 
-struct IncompleteCase {
+struct MissingCase {
     const char* name;
-    bool rom;
+    const char* rom;  // "" none, "image" a real one
     int version;
     bool folder;
+    ImageIdentity identity;
+    const char* checkedAfter;
+    const char* text;  // the sentence the message starts with
+    std::vector<std::string> alsoInText;  // "{rom}" stands for the image's path
 };
 
-class IncompleteInputTest : public DialogTest, public ::testing::WithParamInterface<IncompleteCase> {};
+class MissingInputTest : public DialogTest, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(IncompleteInputTest, ExtractDoesNothingAtAll) {
-    const IncompleteCase& input = GetParam();
+TEST_P(MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
+    const MissingCase& c = GetParam();
+    identity = c.identity;
     const std::string output = dir / "out";
     std::filesystem::create_directory(output);
-    Fill(input.rom ? GoodImage() : "", input.version, input.folder ? output : "");
+    const std::string rom = std::string(c.rom) == "image" ? GoodImage() : c.rom;
+    Fill(rom, c.version, c.folder ? output : "");
     ClickExtract();
+
     EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(questions.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].caption, "Quillmere");
+    EXPECT_TRUE(boxes[0].extraButton.isEmpty());
+    EXPECT_FALSE(boxes[0].waitCursorShown);
+    const std::string text = boxes[0].text.toStdString();
+    EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
+    for (std::string part : c.alsoInText) {
+        if (const std::size_t at = part.find("{rom}"); at != std::string::npos) part.replace(at, 5, rom);
+        EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
+    }
+    EXPECT_EQ(CheckedVersion(), c.checkedAfter);
     EXPECT_FALSE(test::FileExists(output + "/Raw"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(dialog.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, IncompleteInputTest,
-                         ::testing::Values(IncompleteCase{"Fresh", false, -1, false},
-                                           IncompleteCase{"NoVersion", true, -1, true},
-                                           IncompleteCase{"NoImage", false, 1, true},
-                                           IncompleteCase{"NoFolder", true, 0, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+ImageIdentity Unreadable(int error) {
+    ImageIdentity identity;
+    identity.openError = error;
+    return identity;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, MissingInputTest,
+    ::testing::Values(
+        MissingCase{"Fresh", "", -1, false, Identity(GameVersion::Unknown, false), "none",
+                    "Extract needs the image file, the game version and the output folder.", {}},
+        MissingCase{"NoImage", "", 1, true, Identity(GameVersion::Unknown, false), "US",
+                    "Extract needs the image file.", {}},
+        MissingCase{"NoFolder", "image", 0, false, Identity(GameVersion::Us, true), "JP",
+                    "Extract needs the output folder.", {}},
+        MissingCase{"NoVersionOfAnUnknownImage", "image", -1, true, Identity(GameVersion::Unknown, false),
+                    "none", "Extract needs the game version.", {"{rom}", "could not be told"}},
+        MissingCase{"NoVersionOfAnUnconfirmedImage", "image", -1, true, Identity(GameVersion::Us, false),
+                    "none", "Extract needs the game version.", {"{rom}", "DM snes US", "not confirm"}},
+        MissingCase{"NoVersionOfAnUnreadableImage", "typed.smc", -1, true, Unreadable(ENOENT), "none",
+                    "Extract needs the game version.", {"{rom}", std::strerror(ENOENT)}},
+        // The identified version is checked even while the folder is still missing.
+        MissingCase{"NoFolderNoVersionOfAKnownImage", "image", -1, false, Identity(GameVersion::Jp, true),
+                    "JP", "Extract needs the output folder.", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A pick or a drop of an image checks the version it is identified as, while none is checked; an
+// identification that its archive does not confirm checks nothing, and a checked version stays.
+TEST_F(DialogTest, ChosenImageChecksItsIdentifiedVersion) {
+    struct Case {
+        const char* name;
+        int before;
+        ImageIdentity identity;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Jp", -1, Identity(GameVersion::Jp, true), "JP"},
+        {"Us", -1, Identity(GameVersion::Us, true), "US"},
+        {"Unconfirmed", -1, Identity(GameVersion::Us, false), "none"},
+        {"Unknown", -1, Identity(GameVersion::Unknown, false), "none"},
+        {"AlreadyChecked", 0, Identity(GameVersion::Us, true), "JP"},
+    };
+    const std::string rom = GoodImage();
+    for (const bool drop : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (drop ? " dropped" : " picked"));
+            dialog.m_nVersion = c.before;
+            dialog.UpdateData(false);
+            identity = c.identity;
+            if (drop) {
+                ASSERT_TRUE(Drop({QUrl::fromLocalFile(Q(rom))}));
+            } else {
+                pickedRom = Q(rom);
+                QTest::mouseClick(Button("romBrowse"), Qt::LeftButton);
+            }
+            EXPECT_EQ(Edit("romEdit")->text(), Q(rom));
+            EXPECT_EQ(CheckedVersion(), c.after);
+            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP") ? 0 : c.after == std::string("US") ? 1 : -1);
+        }
+    }
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A drop takes one local file that is not a folder; anything else is refused on entry and changes
+// nothing.
+TEST_F(DialogTest, DropTakesOneLocalFile) {
+    const std::string rom = GoodImage();
+    identity = Identity(GameVersion::Us, true);
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Folder", {QUrl::fromLocalFile(Q(dir.Path()))}, false},
+        {"TwoFiles", {QUrl::fromLocalFile(Q(rom)), QUrl::fromLocalFile(Q(rom))}, false},
+        {"Remote", {QUrl(QStringLiteral("https://example.invalid/dm.smc"))}, false},
+        {"NoUrl", {}, false},
+        {"File", {QUrl::fromLocalFile(Q(rom))}, true},
+    };
+    Edit("romEdit")->setText("typed.smc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Drop(c.urls), c.taken);
+        EXPECT_EQ(Edit("romEdit")->text(), c.taken ? Q(rom) : QString("typed.smc"));
+        EXPECT_EQ(CheckedVersion(), c.taken ? "US" : "none");
+    }
+    // Only the dropped image was looked at.
+    EXPECT_EQ(identified, std::vector<std::string>{rom});
+}
 
 struct VersionCase {
     const char* radio;
@@ -285,6 +472,7 @@ TEST_P(ExtractTest, RunWritesTheRawTreeAndSaysDone) {
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes[0].caption, "Quillmere");
     EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_EQ(boxes[0].extraButton, "Show files");
     EXPECT_FALSE(boxes[0].waitCursorShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -338,7 +526,8 @@ TEST_F(DialogTest, PickersStartFromTheTexts) {
     QTest::mouseClick(Button("folderBrowse"), Qt::LeftButton);
     ASSERT_EQ(romPickerStarts.size(), 1u);
     EXPECT_EQ(romPickerStarts[0], "/some/where/dm.smc");
-    EXPECT_EQ(romFilters[0], "DM.SMC (*.smc)");
+    // The copier-header form first, then headerless images and any file.
+    EXPECT_EQ(romFilters[0], "DM.SMC (*.smc);;Headerless image (*.sfc);;All files (*)");
     ASSERT_EQ(folderPickerStarts.size(), 1u);
     EXPECT_EQ(folderPickerStarts[0], Q(dir.Path()));
     EXPECT_EQ(folderPickerTitles[0], "Select folder for extraction.");
@@ -544,6 +733,201 @@ TEST_F(DialogTest, OutputThatCouldNotBeMadeGivesAWarningInsteadOfDone) {
     // The run went on past both.
     EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
     EXPECT_TRUE(test::FileExists(output + "/Snd"));
+}
+
+// With a typed path and no version checked, "Extract" (or Enter) checks the version a confident
+// identification gives and runs it.
+TEST_F(DialogTest, ExtractWithNoVersionCheckedUsesAConfidentIdentification) {
+    const std::string rom = GoodImage();
+    struct Way {
+        const char* name;
+        GameVersion version;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"ExtractUs", GameVersion::Us, [&] { ClickExtract(); }},
+        {"EnterJp", GameVersion::Jp, [&] { QTest::keyClick(Edit("folderEdit"), Qt::Key_Return); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        runs.clear();
+        boxes.clear();
+        dialog.m_nVersion = -1;
+        dialog.UpdateData(false);
+        identity = Identity(way.version, true);
+        const std::string output = dir / way.name;
+        std::filesystem::create_directory(output);
+        Fill(rom, -1, output);
+        way.press();
+        EXPECT_EQ(CheckedVersion(), way.version == GameVersion::Us ? "US" : "JP");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].version, VersionIndex(way.version));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Done");
+        EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
+    }
+    EXPECT_TRUE(questions.empty());
+}
+
+// A checked version that a confident identification contradicts is asked about first: Yes runs
+// it as checked, No changes nothing. An agreeing or unconfirmed identification asks nothing.
+TEST_F(DialogTest, CheckedVersionAgainstTheIdentificationIsAskedAbout) {
+    struct Case {
+        const char* name;
+        ImageIdentity identity;
+        bool asked;
+        bool answerYes;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"MismatchYes", Identity(GameVersion::Us, true), true, true, true},
+        {"MismatchNo", Identity(GameVersion::Us, true), true, false, false},
+        {"Agrees", Identity(GameVersion::Jp, true), false, false, true},
+        {"Unconfirmed", Identity(GameVersion::Us, false), false, false, true},
+    };
+    const std::string rom = GoodImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs.clear();
+        boxes.clear();
+        questions.clear();
+        identity = c.identity;
+        answerYes = c.answerYes;
+        const std::string output = dir / c.name;
+        std::filesystem::create_directory(output);
+        Fill(rom, 0, output);
+        ClickExtract();
+
+        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const QString& question = questions[0].text;
+            EXPECT_EQ(questions[0].caption, "Quillmere");
+            EXPECT_TRUE(question.contains(Q(rom))) << question.toStdString();
+            EXPECT_TRUE(question.contains("looks like DM snes US, but DM snes JP 1.0 is checked"))
+                << question.toStdString();
+            EXPECT_TRUE(question.endsWith("?")) << question.toStdString();
+            EXPECT_FALSE(questions[0].waitCursorShown);
+        }
+        EXPECT_EQ(CheckedVersion(), "JP");
+        ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
+        if (c.runs) {
+            EXPECT_EQ(runs[0].version, 0);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Done");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_FALSE(test::FileExists(output + "/Raw"));
+        }
+    }
+}
+
+// Items the image's end cut short and a checksum that does not match give a warning box in place
+// of "Done", one sentence for each; the files are there, so it still offers to show them.
+TEST_F(DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
+    ExtractionReport filled;
+    runInstead = [&filled](const char*, const char*, std::int32_t, ExtractionReport* report) {
+        *report = filled;
+        return kRunCompleted;
+    };
+    struct Case {
+        const char* name;
+        bool cut;
+        bool badChecksum;
+    };
+    const Case cases[] = {{"Cut", true, false}, {"BadChecksum", false, true}, {"Both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        filled = ExtractionReport{};
+        if (c.cut) {
+            filled.Stage(OutputFolder::Raw).cutShort.Add(690);
+            filled.Stage(OutputFolder::Raw).cutShort.Add(694);
+        }
+        identity = Identity(GameVersion::Unknown, false);
+        if (c.badChecksum) {
+            identity.checksumOk = false;
+            identity.storedChecksum = 0x1234;
+            identity.computedChecksum = 0xABCD;
+        }
+        Fill(GoodImage(), 1, dir.Path());
+        ClickExtract();
+
+        const std::vector<std::string> warnings = RunWarnings(filled, identity);
+        ASSERT_EQ(warnings.size(), (c.cut ? 1u : 0u) + (c.badChecksum ? 1u : 0u));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes[0].extraButton, "Show files");
+        const QStringList lines = boxes[0].text.split('\n');
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(warnings.size())) << boxes[0].text.toStdString();
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_EQ(lines[static_cast<qsizetype>(i)].toStdString(), AsSentence(warnings[i]));
+        EXPECT_FALSE(boxes[0].text.contains("Done"));
+    }
+}
+
+// "Show files" on the box after a completed run hands the run's folder to the file manager; an
+// opener that is missing is told. A run that failed offers no such button.
+TEST_F(DialogTest, ShowFilesOpensTheOutputFolder) {
+    const std::string output = dir / "out";
+    std::filesystem::create_directory(output);
+    Fill(GoodImage(), 0, output);
+
+    ClickExtract();  // OK pressed
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_EQ(boxes[0].extraButton, "Show files");
+    EXPECT_TRUE(opened.empty());
+
+    pressExtraButton = true;
+    ClickExtract();
+    EXPECT_EQ(opened, std::vector<std::string>{output});
+    EXPECT_EQ(boxes.size(), 2u);
+
+    openerError = ENOENT;
+    ClickExtract();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[3].text.contains(Q(output))) << boxes[3].text.toStdString();
+    EXPECT_TRUE(boxes[3].extraButton.isEmpty());
+
+    boxes.clear();
+    opened.clear();
+    Edit("romEdit")->setText(Q(dir / "missing.smc"));
+    ClickExtract();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[0].extraButton.isEmpty());
+    EXPECT_TRUE(opened.empty());
+}
+
+// The real message box and question, answered by clicking their buttons.
+TEST_F(DialogTest, DefaultBoxesTellWhichButtonWasPressed) {
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    auto clickLater = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                if (button->text().remove('&') == text) return button->click();
+            ADD_FAILURE() << "no button " << text.toStdString();
+            box->close();
+        });
+    };
+    struct Case {
+        const char* press;
+        bool question;
+        bool result;
+    };
+    const Case cases[] = {{"Show files", false, true}, {"OK", false, false},
+                          {"Yes", true, true},         {"No", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        clickLater(QString::fromLatin1(c.press));
+        const bool result =
+            c.question ? prompts.question(&dialog, "Quillmere", "Extract it all the same?")
+                       : prompts.message(&dialog, QMessageBox::Information, "Quillmere", "Done", "Show files");
+        EXPECT_EQ(result, c.result);
+    }
 }
 
 class CloseTest : public DialogTest,

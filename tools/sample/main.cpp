@@ -1,6 +1,9 @@
-// quillmere-sample --game jp|us OUT.smc
-// Writes a sample cartridge image of the project's own making, laid out for the chosen version.
+// quillmere-sample --game jp|us [--headerless] OUT
+// Writes a sample cartridge image of the project's own making, laid out for the chosen version:
+// with its 512-byte copier header (.smc), or without it (--headerless, .sfc).
 #include "tools/sample/sample_image.h"
+
+#include "archive/version_profile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,7 +21,9 @@ int main(int argc, char** argv) {
     app.add_option("--game", game, "Version whose table offsets the image follows: jp or us")
         ->required()
         ->check(CLI::IsMember({"jp", "us"}));
-    app.add_option("OUT", output, "Image file to write (.smc)")->required();
+    bool headerless = false;
+    app.add_flag("--headerless", headerless, "Leave out the 512-byte copier header (the .sfc form)");
+    app.add_option("OUT", output, "Image file to write (.smc, or .sfc with --headerless)")->required();
     CLI11_PARSE(app, argc, argv);
 
     const sample::SampleImage image = sample::BuildSampleImage(game == "jp" ? sample::Game::Jp : sample::Game::Us);
@@ -28,14 +33,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillmere-sample: cannot create '%s': %s\n", output.c_str(), std::strerror(errno));
         return 1;
     }
-    const bool written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), file) == image.bytes.size();
+    const std::size_t skipped = headerless ? kCopierHeaderSize : 0;
+    const std::size_t size = image.bytes.size() - skipped;
+    const bool written = std::fwrite(image.bytes.data() + skipped, 1, size, file) == size;
     const int writeError = errno;
     if (std::fclose(file) != 0 || !written) {
         std::fprintf(stderr, "quillmere-sample: cannot write '%s': %s\n", output.c_str(),
                      std::strerror(written ? errno : writeError));
         return 1;
     }
-    std::printf("%s: %zu bytes, %zu pictures, laid out for --game %s\n", output.c_str(), image.bytes.size(),
+    std::printf("%s: %zu bytes, %zu pictures, laid out for --game %s\n", output.c_str(), size,
                 image.pictures.size(), game.c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "archive/raw_items.h"
 #include "archive/version_profile.h"
+#include "extract/image_form.h"
 #include "image/creatures.h"
 #include "image/misc.h"
 #include "image/ornates.h"
@@ -25,6 +26,13 @@ namespace {
 
 constexpr std::uint32_t kWallSetBytes = kWallRecordsPerSet * kOrnateRecordSize;    // 78
 constexpr std::uint32_t kFloorSetBytes = kFloorRecordsPerSet * kOrnateRecordSize;  // 54
+
+// The cartridge header's fixed values: 21 bytes of title, padded with spaces.
+constexpr char kCartridgeTitle[] = "QUILLMERE SAMPLE KEEP";
+static_assert(sizeof kCartridgeTitle - 1 == kCartridgeTitleLength);
+constexpr std::uint8_t kLoRomMapMode = 0x20;
+constexpr std::uint8_t kRomOnly = 0x00;
+constexpr std::uint16_t kResetVector = 0x8000;
 
 // Item handlings as the archive's type table codes them.
 constexpr std::uint8_t kStored = 0;
@@ -394,8 +402,33 @@ SampleImage BuildSampleImage(Game game) {
         }
     }
 
+    // The cartridge header, as a cartridge of this version carries it: a title of our own, LoROM,
+    // the version's destination, revision 0, the ROM size as a power of two in KiB, and a reset
+    // vector into the first bank. Checksum 0 and complement FFFF stand in while the ROM is summed;
+    // any pair that adds up to FFFF sums to the same, so the final pair keeps the sum.
+    const std::uint32_t cartridge = kCopierHeaderSize + kCartridgeHeaderRomOffset;
+    std::vector<std::uint8_t> title(kCartridgeTitle, kCartridgeTitle + kCartridgeTitleLength);
+    image.Put(cartridge + cartridge_field::kTitle, title, "cartridge header");
+    std::uint8_t romSizeCode = 0;
+    while ((std::uint64_t{1024} << romSizeCode) < romSize) ++romSizeCode;
+    image.Put(cartridge + cartridge_field::kMapMode, {kLoRomMapMode, kRomOnly, romSizeCode}, "cartridge header");
+    image.Put(cartridge + cartridge_field::kDestination,
+              {game == Game::Jp ? kDestinationJapan : kDestinationNorthAmerica}, "cartridge header");
+    image.Put(cartridge + cartridge_field::kRevision, {0}, "cartridge header");
+    image.Put16(cartridge + cartridge_field::kComplement, 0xFFFF, "cartridge header");
+    image.Put16(cartridge + cartridge_field::kChecksum, 0x0000, "cartridge header");
+    image.Put16(cartridge + cartridge_field::kResetVector, kResetVector, "cartridge header");
+
     SampleImage result;
     result.bytes = image.Take();
+    RomChecksum checksum(result.bytes.size() - kCopierHeaderSize);
+    checksum.Add(result.bytes.data() + kCopierHeaderSize, result.bytes.size() - kCopierHeaderSize);
+    const std::uint16_t sum = checksum.Value();
+    for (const auto& [field, value] : {std::pair{cartridge_field::kComplement, static_cast<std::uint16_t>(~sum)},
+                                      std::pair{cartridge_field::kChecksum, sum}}) {
+        result.bytes[cartridge + field] = static_cast<std::uint8_t>(value & 0xFF);
+        result.bytes[cartridge + field + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
     for (const Item& item : items) result.itemTypes.push_back(item.type);
     for (auto& [number, canvas] : drawn)
         result.pictures.push_back({number, canvas.Width(), canvas.Height(), canvas.Pixels()});
