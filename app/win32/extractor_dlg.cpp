@@ -1,6 +1,7 @@
 #include "app/win32/extractor_dlg.h"
 
 #include "extract/run_message.h"
+#include "platform/file.h"
 
 #include <commdlg.h>
 #include <shlobj.h>
@@ -25,6 +26,44 @@ UINT BoxIcon(Model::Icon icon) {
         break;
     }
     return MB_ICONERROR;
+}
+
+// The box's extra button is its "Cancel" renamed. It also takes an id of its own that ends the box
+// with an answer of its own, so that Escape and the close box, which give IDCANCEL, stay "OK".
+constexpr int kExtraAnswer = IDYES;
+
+thread_local const char* extraButtonText = nullptr;
+
+LRESULT CALLBACK RenameExtraButton(int code, WPARAM wParam, LPARAM lParam) {
+    // The first window of the thread that shows up is the message box.
+    if (code == HCBT_ACTIVATE && extraButtonText) {
+        HWND button = GetDlgItem(reinterpret_cast<HWND>(wParam), IDCANCEL);
+        if (button) {
+            SetWindowTextA(button, extraButtonText);
+            SetWindowLongPtrA(button, GWLP_ID, kExtraAnswer);
+        }
+        extraButtonText = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The system's message box with "OK" and, when extraButton is not empty, a button of that text;
+// OK stays the answer to Enter and Escape. True when the extra button was pressed.
+bool ShowMessageBox(HWND owner, Model::Icon icon, const std::string& caption, const std::string& text,
+                    const std::string& extraButton) {
+    if (extraButton.empty()) {
+        MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | BoxIcon(icon));
+        return false;
+    }
+    extraButtonText = extraButton.c_str();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RenameExtraButton, nullptr, GetCurrentThreadId());
+    const int answer =
+        MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_DEFBUTTON1 | BoxIcon(icon));
+    if (hook) UnhookWindowsHookEx(hook);
+    // Without the hook the button kept its id and text: no answer may then be read as it.
+    const bool renamed = hook && !extraButtonText;
+    extraButtonText = nullptr;
+    return renamed && answer == kExtraAnswer;
 }
 
 // Keeps the wait cursor up while it lives, so that it goes away on every way out.
@@ -144,17 +183,24 @@ CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
     Prompts prompts;
     prompts.openFile = PickFile;
     prompts.chooseFolder = ChooseFolder;
-    prompts.message = [](HWND owner, Icon icon, const std::string& caption, const std::string& text) {
-        MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | BoxIcon(icon));
+    prompts.message = ShowMessageBox;
+    prompts.question = [](HWND owner, const std::string& caption, const std::string& text) {
+        // No is the default: Enter changes nothing.
+        return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+               IDYES;
     };
     return prompts;
 }
 
 std::string CExtractorDlg::RomFilter() {
-    std::string filter = kRomFilter;
-    filter += '\0';
-    filter += kRomPattern;
-    filter += '\0';
+    // The model's entries in order, the first being the one the picker starts with.
+    std::string filter;
+    for (const FileFilter& entry : kRomFilters) {
+        filter += entry.label;
+        filter += '\0';
+        filter += entry.pattern;
+        filter += '\0';
+    }
     filter += '\0';
     return filter;
 }
@@ -181,6 +227,7 @@ INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wPa
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         self->window_ = window;
         FitLabels(window);
+        DragAcceptFiles(window, TRUE);
         self->UpdateData(false);
         return TRUE;  // the focus goes to the first control with a tab stop
     }
@@ -188,12 +235,16 @@ INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wPa
     if (!self) return FALSE;
     switch (message) {
     case WM_COMMAND:
+    case WM_DROPFILES:
         // No exception may cross the system's frames: one that the run did not turn into a
         // message is shown here, and the dialog stays usable.
         try {
-            self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+            if (message == WM_DROPFILES)
+                self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            else
+                self->OnCommand(LOWORD(wParam), HIWORD(wParam));
         } catch (const std::exception& error) {
-            self->prompts_.message(window, Icon::Error, kCaption, AsSentence(error.what()));
+            self->ShowMessage(Icon::Error, AsSentence(error.what()));
         }
         return TRUE;
     case WM_NCDESTROY:
@@ -218,6 +269,10 @@ void CExtractorDlg::OnCommand(int id, int notification) {
         break;
     case IDCANCEL:
         OnCancel();
+        break;
+    case kIdVersionJp10:
+    case kIdVersionUs:
+        MoveVersionTabStop();
         break;
     default:
         break;
@@ -247,14 +302,52 @@ void CExtractorDlg::DoDataExchange(bool save) {
     SetDlgItemTextA(window_, kIdRomEdit, m_strRomPath.c_str());
     CheckDlgButton(window_, kIdVersionJp10, m_nVersion == 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(window_, kIdVersionUs, m_nVersion == 1 ? BST_CHECKED : BST_UNCHECKED);
+    MoveVersionTabStop();
+}
+
+void CExtractorDlg::MoveVersionTabStop() {
+    int holder = 0;
+    for (const ControlTemplate& control : kControls) {
+        if (control.kind != ControlKind::Radio) continue;
+        if (IsDlgButtonChecked(window_, control.id) == BST_CHECKED) {
+            holder = control.id;
+            break;
+        }
+        if (!holder && (control.styles & kTabStop)) holder = control.id;
+    }
+    for (const ControlTemplate& control : kControls) {
+        if (control.kind != ControlKind::Radio) continue;
+        HWND button = GetDlgItem(window_, control.id);
+        const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+        const LONG_PTR wanted = control.id == holder ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP};
+        if (wanted != style) SetWindowLongPtrA(button, GWL_STYLE, wanted);
+    }
 }
 
 void CExtractorDlg::OnBrowseRom() {
     UpdateData(true);
     const std::string path = prompts_.openFile(window_, m_strRomPath, RomFilter());
     if (path.empty()) return;
-    m_strRomPath = path;
+    ChooseRom(path);
     UpdateData(false);
+}
+
+void CExtractorDlg::OnDropFile(const std::string& path) {
+    UpdateData(true);
+    ChooseRom(path);
+    UpdateData(false);
+}
+
+void CExtractorDlg::OnDropFiles(HDROP drop) {
+    std::string path;
+    if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+        path.assign(length + 1, '\0');
+        path.resize(DragQueryFileA(drop, 0, path.data(), length + 1));
+    }
+    DragFinish(drop);
+    if (path.empty() || platform::IsDirectory(path.c_str())) return;
+    OnDropFile(path);
 }
 
 void CExtractorDlg::OnBrowseFolder() {
@@ -269,14 +362,34 @@ void CExtractorDlg::OnBrowseFolder() {
 
 void CExtractorDlg::OnOK() {
     UpdateData(true);
-    if (!CanExtract()) return;
+    const int checked = m_nVersion;
+    const ExtractCheck check = CheckExtract();
+    // The version the image was identified as: the user sees it checked.
+    if (m_nVersion != checked) UpdateData(false);
+    switch (check.step) {
+    case Step::Tell:
+        ShowMessage(Icon::Warning, check.text);
+        return;
+    case Step::Ask:
+        if (!prompts_.question(window_, kCaption, check.text)) return;
+        break;
+    case Step::Run:
+        break;
+    }
     Outcome outcome;
     {
         // Released before the box shows, so that the box gets the ordinary cursor.
         const WaitCursor wait;
         outcome = Extract();
     }
-    prompts_.message(window_, outcome.icon, kCaption, outcome.text);
+    const bool showFilesPressed = ShowMessage(outcome.icon, outcome.text, outcome.showFiles ? kShowFiles : "");
+    if (!outcome.showFiles || !showFilesPressed) return;
+    const std::string failure = ShowFiles();
+    if (!failure.empty()) ShowMessage(Icon::Error, failure);
+}
+
+bool CExtractorDlg::ShowMessage(Icon icon, const std::string& text, const std::string& extraButton) {
+    return prompts_.message(window_, icon, kCaption, text, extraButton);
 }
 
 void CExtractorDlg::OnCancel() {

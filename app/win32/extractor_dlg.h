@@ -5,6 +5,7 @@
 #include "app/win32/dialog_template.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -24,7 +25,13 @@ public:
         // Returns the chosen folder, or an empty text when the user cancelled or the picker could
         // not open on the start folder.
         std::function<std::string(HWND owner, const std::string& title, const std::string& start)> chooseFolder;
-        std::function<void(HWND owner, Icon icon, const std::string& caption, const std::string& text)> message;
+        // Shows a message with "OK" and, when extraButton is not empty, a button of that text;
+        // returns true when the user pressed that one.
+        std::function<bool(HWND owner, Icon icon, const std::string& caption, const std::string& text,
+                           const std::string& extraButton)>
+            message;
+        // Asks a Yes/No question, No the default; true for Yes.
+        std::function<bool(HWND owner, const std::string& caption, const std::string& text)> question;
     };
 
     CExtractorDlg();
@@ -48,6 +55,8 @@ public:
 
     void OnBrowseRom();
     void OnBrowseFolder();
+    // A file dropped on the dialog: taken like a pick of the image.
+    void OnDropFile(const std::string& path);
     // "Extract": reached by the button and by Enter, since it is the default button.
     void OnOK();
     void OnCancel();
@@ -61,6 +70,13 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
+    // WM_DROPFILES: one file that is not a folder is taken; anything else changes nothing.
+    void OnDropFiles(HDROP drop);
+    // The version group is one tab stop: the checked button holds it, or the template's first
+    // while none is checked (a radio button loses its tab stop when it is cleared).
+    void MoveVersionTabStop();
+    // True when the user pressed the box's extra button.
+    bool ShowMessage(Icon icon, const std::string& text, const std::string& extraButton = {});
     std::string ControlText(int id) const;
 
     win32::DialogTemplate template_;

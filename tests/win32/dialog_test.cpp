@@ -2,11 +2,15 @@
 // the real pickers opened and answered through their windows.
 #include "app/win32/extractor_dlg.h"
 
+#include "base/output_folders.h"
+#include "extract/identify_image.h"
+#include "extract/run_message.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
 
 #include <ole2.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,25 @@ constexpr int kIdRomEdit = 1000, kIdRomBrowse = 1001, kIdFolderEdit = 1002, kIdF
               kIdJp = 1005, kIdUs = 1006;
 
 bool WaitCursorShown() { return GetCursor() == LoadCursor(nullptr, IDC_WAIT); }
+
+// What the identification tells of an image; readable with a matching checksum.
+ImageIdentity Identity(GameVersion version, bool confident) {
+    ImageIdentity identity;
+    identity.readable = true;
+    identity.headerPresent = true;
+    identity.headerValid = true;
+    identity.checksumComputed = true;
+    identity.checksumOk = true;
+    identity.version = version;
+    identity.confident = confident;
+    return identity;
+}
+
+ImageIdentity Unreadable(int error) {
+    ImageIdentity identity;
+    identity.openError = error;
+    return identity;
+}
 
 std::string WindowText(HWND window) {
     char text[1024] = {};
@@ -103,11 +126,28 @@ public:
             if (duringPick) duringPick();
             return pickedFolder;
         };
-        prompts.message = [this](HWND owner, Icon icon, const std::string& caption, const std::string& text) {
+        prompts.message = [this](HWND owner, Icon icon, const std::string& caption, const std::string& text,
+                                 const std::string& extraButton) {
             EXPECT_EQ(owner, window);
-            boxes.push_back({icon, caption, text, WaitCursorShown()});
+            boxes.push_back({icon, caption, text, extraButton, WaitCursorShown()});
+            return pressExtraButton && !extraButton.empty();
+        };
+        prompts.question = [this](HWND owner, const std::string& caption, const std::string& text) {
+            EXPECT_EQ(owner, window);
+            questions.push_back({Icon::Warning, caption, text, {}, WaitCursorShown()});
+            return answerYes;
         };
         dialog.SetPrompts(prompts);
+        // Unless a test says otherwise, an image tells no version and warns of nothing, so that
+        // the checks and runs below do not depend on the identification.
+        dialog.SetIdentification([this](const char* rom) {
+            identified.push_back(rom);
+            return identity;
+        });
+        dialog.SetOpener([this](const char* folder) {
+            opened.push_back(folder);
+            return openerError;
+        });
         dialog.SetExtraction([this](const char* rom, const char* folder, std::int32_t version,
                                     ExtractionReport* report) {
             runs.push_back({rom, folder, version, WaitCursorShown()});
@@ -132,6 +172,29 @@ public:
         Pump(window);
     }
     bool Checked(int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+    // The version buttons as a text: "JP", "US" or "none".
+    std::string CheckedVersion() {
+        if (Checked(kIdJp)) return "JP";
+        if (Checked(kIdUs)) return "US";
+        return "none";
+    }
+
+    // Drops the files on the dialog as the shell does: WM_DROPFILES with a DROPFILES block that
+    // lists the paths, each ended by a NUL, and a final NUL. The dialog frees the block.
+    void Drop(const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& path : paths) list += path + '\0';
+        list += '\0';
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
+        ASSERT_NE(memory, nullptr);
+        auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = FALSE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), list.size());
+        GlobalUnlock(memory);
+        SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+        Pump(window);
+    }
 
     // Types into the controls as a user would; version -1 leaves both buttons clear.
     void Fill(const std::string& rom, int version, const std::string& folder) {
@@ -164,6 +227,7 @@ public:
         Icon icon;
         std::string caption;
         std::string text;
+        std::string extraButton;
         bool waitCursorShown;
     };
     struct Run {
@@ -179,6 +243,13 @@ public:
     std::vector<Box> boxes;
     std::vector<Run> runs;
     ExtractorDialogModel::Extraction runInstead;
+    std::vector<Box> questions;
+    bool answerYes = false;
+    bool pressExtraButton = false;
+    ImageIdentity identity = Identity(GameVersion::Unknown, false);
+    std::vector<std::string> identified;
+    std::vector<std::string> opened;
+    int openerError = 0;
     std::vector<std::string> romPickerStarts, romFilters, folderPickerTitles, folderPickerStarts;
     std::string pickedRom, pickedFolder;
     std::function<void()> duringPick;
@@ -198,7 +269,7 @@ constexpr ExpectedControl kTemplate101[] = {
     {"Static", 0xFFFF, "DM.SMC:", 5, 5, 27, 8, SS_LEFT, WS_GROUP},
     {"Edit", 1000, "", 45, 5, 85, 14, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
     {"Button", 1001, "...", 133, 5, 18, 14, BS_PUSHBUTTON, WS_TABSTOP},
-    {"Button", 1005, "DM snes JP 1.0", 45, 20, 62, 10, BS_AUTORADIOBUTTON, WS_GROUP},
+    {"Button", 1005, "DM snes JP 1.0", 45, 20, 62, 10, BS_AUTORADIOBUTTON, WS_GROUP | WS_TABSTOP},
     {"Button", 1006, "DM snes US", 45, 30, 53, 10, BS_AUTORADIOBUTTON, 0},
     {"Static", 0xFFFF, "New folder:", 5, 40, 34, 8, SS_LEFT, WS_GROUP},
     {"Edit", 1002, "", 45, 40, 85, 14, ES_LEFT, ES_AUTOHSCROLL | WS_TABSTOP},
@@ -214,6 +285,8 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
     for (const DWORD bit : {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{DS_MODALFRAME}})
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     EXPECT_EQ(GetMenu(window), nullptr);
+    // Files dropped on it come to it (DragAcceptFiles).
+    EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
 
     // The dialog's font, which its dialog units are measured in.
@@ -288,54 +361,178 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
     EXPECT_TRUE(dialog.m_strFolder.empty());
 }
 
-// The version buttons have no tab stop; once one is clicked the arrow keys move between them.
-TEST_F(Win32DialogTest, TabVisitsTheControlsInTheTemplatesOrder) {
-    SetFocus(Control(kIdRomEdit));
-    std::vector<int> order;
-    for (int press = 0; press < 7; ++press) {
-        order.push_back(GetDlgCtrlID(GetFocus()));
-        Key(GetFocus(), VK_TAB);
-    }
-    EXPECT_EQ(order, (std::vector<int>{kIdRomEdit, kIdRomBrowse, kIdFolderEdit, kIdFolderBrowse, IDOK,
-                                       IDCANCEL, kIdRomEdit}));
+// The version group is one tab stop: Tab reaches the checked button, or the first one while none
+// is checked, and passes the other by. The arrow keys move within the group, checking as they go,
+// and the tab stop moves along.
+TEST_F(Win32DialogTest, TabReachesTheVersionGroupOnceAndArrowsMoveWithinIt) {
+    auto tabOrder = [&] {
+        SetFocus(Control(kIdRomEdit));
+        std::vector<int> order;
+        for (int press = 0; press < 8; ++press) {
+            order.push_back(GetDlgCtrlID(GetFocus()));
+            Key(GetFocus(), VK_TAB);
+        }
+        return order;
+    };
+    auto through = [](int version) {
+        return std::vector<int>{kIdRomEdit, kIdRomBrowse, version, kIdFolderEdit, kIdFolderBrowse, IDOK,
+                                IDCANCEL, kIdRomEdit};
+    };
+    EXPECT_EQ(tabOrder(), through(kIdJp));
 
-    Click(kIdJp);
-    EXPECT_EQ(GetFocus(), Control(kIdJp));
+    // From the keyboard alone: Tab to the group, Space checks its first button.
+    SetFocus(Control(kIdRomEdit));
+    Key(GetFocus(), VK_TAB);
+    Key(GetFocus(), VK_TAB);
+    ASSERT_EQ(GetFocus(), Control(kIdJp));
+    Key(GetFocus(), VK_SPACE);
+    EXPECT_EQ(CheckedVersion(), "JP");
+    EXPECT_EQ(dialog.m_nVersion, -1);  // the members follow at the next exchange
+
     Key(GetFocus(), VK_DOWN);
     EXPECT_EQ(GetFocus(), Control(kIdUs));
-    EXPECT_TRUE(Checked(kIdUs));
-    EXPECT_FALSE(Checked(kIdJp));
+    EXPECT_EQ(CheckedVersion(), "US");
+    EXPECT_EQ(tabOrder(), through(kIdUs));
+    SetFocus(Control(kIdUs));
+    Key(GetFocus(), VK_UP);
+    EXPECT_EQ(GetFocus(), Control(kIdJp));
+    EXPECT_EQ(CheckedVersion(), "JP");
+
+    // A version loaded from the members takes the tab stop as well, and none gives it back to
+    // the first button.
+    dialog.m_nVersion = 1;
+    dialog.UpdateData(false);
+    EXPECT_EQ(tabOrder(), through(kIdUs));
+    dialog.m_nVersion = -1;
+    dialog.UpdateData(false);
+    EXPECT_EQ(tabOrder(), through(kIdJp));
 }
 
-struct IncompleteCase {
+struct MissingCase {
     const char* name;
-    bool rom;
+    const char* rom;  // "" none, "image" a real one
     int version;
     bool folder;
+    ImageIdentity identity;
+    const char* checkedAfter;
+    const char* text;                     // the sentence the message starts with
+    std::vector<std::string> alsoInText;  // "{rom}" stands for the image's path
 };
 
-class Win32IncompleteInputTest : public Win32DialogTest,
-                                 public ::testing::WithParamInterface<IncompleteCase> {};
+class Win32MissingInputTest : public Win32DialogTest, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(Win32IncompleteInputTest, ExtractDoesNothingAtAll) {
-    const IncompleteCase& input = GetParam();
+TEST_P(Win32MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
+    const MissingCase& c = GetParam();
+    identity = c.identity;
     const std::string output = dir / "out";
     std::filesystem::create_directory(output);
-    Fill(input.rom ? GoodImage() : "", input.version, input.folder ? output : "");
+    const std::string rom = std::string(c.rom) == "image" ? GoodImage() : c.rom;
+    Fill(rom, c.version, c.folder ? output : "");
     Click(IDOK);
+
     EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(questions.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Icon::Warning);
+    EXPECT_EQ(boxes[0].caption, "Quillmere");
+    EXPECT_TRUE(boxes[0].extraButton.empty());
+    EXPECT_FALSE(boxes[0].waitCursorShown);
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
+    for (std::string part : c.alsoInText) {
+        if (const std::size_t at = part.find("{rom}"); at != std::string::npos) part.replace(at, 5, rom);
+        EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
+    }
+    EXPECT_EQ(CheckedVersion(), c.checkedAfter);
     EXPECT_FALSE(test::FileExists(output + "/Raw"));
     EXPECT_FALSE(WaitCursorShown());
     EXPECT_TRUE(IsWindowVisible(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32IncompleteInputTest,
-                         ::testing::Values(IncompleteCase{"Fresh", false, -1, false},
-                                           IncompleteCase{"NoVersion", true, -1, true},
-                                           IncompleteCase{"NoImage", false, 1, true},
-                                           IncompleteCase{"NoFolder", true, 0, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, Win32MissingInputTest,
+    ::testing::Values(
+        MissingCase{"Fresh", "", -1, false, Identity(GameVersion::Unknown, false), "none",
+                    "Extract needs the image file, the game version and the output folder.", {}},
+        MissingCase{"NoImage", "", 1, true, Identity(GameVersion::Unknown, false), "US",
+                    "Extract needs the image file.", {}},
+        MissingCase{"NoFolder", "image", 0, false, Identity(GameVersion::Us, true), "JP",
+                    "Extract needs the output folder.", {}},
+        MissingCase{"NoVersionOfAnUnknownImage", "image", -1, true, Identity(GameVersion::Unknown, false),
+                    "none", "Extract needs the game version.", {"{rom}", "could not be told"}},
+        MissingCase{"NoVersionOfAnUnconfirmedImage", "image", -1, true, Identity(GameVersion::Us, false),
+                    "none", "Extract needs the game version.", {"{rom}", "DM snes US", "not confirm"}},
+        MissingCase{"NoVersionOfAnUnreadableImage", "typed.smc", -1, true, Unreadable(ENOENT), "none",
+                    "Extract needs the game version.", {"{rom}", std::strerror(ENOENT)}},
+        // The identified version is checked even while the folder is still missing.
+        MissingCase{"NoFolderNoVersionOfAKnownImage", "image", -1, false, Identity(GameVersion::Jp, true),
+                    "JP", "Extract needs the output folder.", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A pick or a drop of an image checks the version it is identified as, while none is checked; an
+// identification that its archive does not confirm checks nothing, and a checked version stays.
+TEST_F(Win32DialogTest, ChosenImageChecksItsIdentifiedVersion) {
+    struct Case {
+        const char* name;
+        int before;
+        ImageIdentity identity;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Jp", -1, Identity(GameVersion::Jp, true), "JP"},
+        {"Us", -1, Identity(GameVersion::Us, true), "US"},
+        {"Unconfirmed", -1, Identity(GameVersion::Us, false), "none"},
+        {"Unknown", -1, Identity(GameVersion::Unknown, false), "none"},
+        {"AlreadyChecked", 0, Identity(GameVersion::Us, true), "JP"},
+    };
+    const std::string rom = GoodImage();
+    for (const bool drop : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (drop ? " dropped" : " picked"));
+            dialog.m_nVersion = c.before;
+            dialog.UpdateData(false);
+            SetWindowTextA(Control(kIdRomEdit), "typed.smc");
+            identity = c.identity;
+            if (drop) {
+                Drop({rom});
+            } else {
+                pickedRom = rom;
+                Click(kIdRomBrowse);
+            }
+            EXPECT_EQ(Text(kIdRomEdit), rom);
+            EXPECT_EQ(CheckedVersion(), c.after);
+            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP") ? 0 : c.after == std::string("US") ? 1 : -1);
+        }
+    }
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A drop takes one file that is not a folder; several files or a folder change nothing.
+TEST_F(Win32DialogTest, DropTakesOneFile) {
+    const std::string rom = GoodImage();
+    identity = Identity(GameVersion::Us, true);
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Folder", {dir.Path()}, false},
+        {"TwoFiles", {rom, rom}, false},
+        {"File", {rom}, true},
+    };
+    SetWindowTextA(Control(kIdRomEdit), "typed.smc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drop(c.paths);
+        EXPECT_EQ(Text(kIdRomEdit), c.taken ? rom : "typed.smc");
+        EXPECT_EQ(CheckedVersion(), c.taken ? "US" : "none");
+    }
+    // Only the dropped image was looked at.
+    EXPECT_EQ(identified, std::vector<std::string>{rom});
+    EXPECT_TRUE(boxes.empty());
+}
 
 struct VersionCase {
     const char* name;
@@ -375,6 +572,7 @@ TEST_P(Win32ExtractTest, PickedInputsRunAndSayDone) {
     EXPECT_EQ(boxes[0].icon, Icon::Information);
     EXPECT_EQ(boxes[0].caption, "Quillmere");
     EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_EQ(boxes[0].extraButton, "Show files");
     EXPECT_FALSE(boxes[0].waitCursorShown);
     EXPECT_FALSE(WaitCursorShown());
 
@@ -417,8 +615,10 @@ TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
     Click(kIdFolderBrowse);
     ASSERT_EQ(romPickerStarts.size(), 1u);
     EXPECT_EQ(romPickerStarts[0], "typed.smc");
-    // One entry, shown by its name and matching its pattern, and no entry for all files.
-    constexpr char kFilter[] = "DM.SMC (*.smc)\0*.smc\0";  // and the literal's own NUL
+    // The copier-header form first, then headerless images and any file: each entry shown by its
+    // name and matching its pattern.
+    constexpr char kFilter[] =
+        "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";  // and the literal's own NUL
     EXPECT_EQ(romFilters[0], std::string(kFilter, sizeof kFilter));
     ASSERT_EQ(folderPickerStarts.size(), 1u);
     EXPECT_EQ(folderPickerStarts[0], dir.Path());
@@ -512,6 +712,174 @@ TEST_F(Win32DialogTest, DataExchangeLoadsAndSavesTheMembers) {
     }
 }
 
+// With a typed path and no version checked, "Extract" (or Enter) checks the version a confident
+// identification gives and runs it.
+TEST_F(Win32DialogTest, ExtractWithNoVersionCheckedUsesAConfidentIdentification) {
+    const std::string rom = GoodImage();
+    struct Way {
+        const char* name;
+        GameVersion version;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"ExtractUs", GameVersion::Us, [&] { Click(IDOK); }},
+        {"EnterJp", GameVersion::Jp,
+         [&] {
+             SetFocus(Control(kIdFolderEdit));
+             Key(Control(kIdFolderEdit), VK_RETURN);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        runs.clear();
+        boxes.clear();
+        dialog.m_nVersion = -1;
+        dialog.UpdateData(false);
+        identity = Identity(way.version, true);
+        const std::string output = dir / way.name;
+        std::filesystem::create_directory(output);
+        Fill(rom, -1, output);
+        way.press();
+        EXPECT_EQ(CheckedVersion(), way.version == GameVersion::Us ? "US" : "JP");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].version, VersionIndex(way.version));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Done");
+        EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
+    }
+    EXPECT_TRUE(questions.empty());
+}
+
+// A checked version that a confident identification contradicts is asked about first: Yes runs
+// it as checked, No changes nothing. An agreeing or unconfirmed identification asks nothing.
+TEST_F(Win32DialogTest, CheckedVersionAgainstTheIdentificationIsAskedAbout) {
+    struct Case {
+        const char* name;
+        ImageIdentity identity;
+        bool asked;
+        bool answerYes;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"MismatchYes", Identity(GameVersion::Us, true), true, true, true},
+        {"MismatchNo", Identity(GameVersion::Us, true), true, false, false},
+        {"Agrees", Identity(GameVersion::Jp, true), false, false, true},
+        {"Unconfirmed", Identity(GameVersion::Us, false), false, false, true},
+    };
+    const std::string rom = GoodImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs.clear();
+        boxes.clear();
+        questions.clear();
+        identity = c.identity;
+        answerYes = c.answerYes;
+        const std::string output = dir / c.name;
+        std::filesystem::create_directory(output);
+        Fill(rom, 0, output);
+        Click(IDOK);
+
+        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const std::string& question = questions[0].text;
+            EXPECT_EQ(questions[0].caption, "Quillmere");
+            EXPECT_NE(question.find(rom), std::string::npos) << question;
+            EXPECT_NE(question.find("looks like DM snes US, but DM snes JP 1.0 is checked"), std::string::npos)
+                << question;
+            EXPECT_EQ(question.back(), '?') << question;
+            EXPECT_FALSE(questions[0].waitCursorShown);
+        }
+        EXPECT_EQ(CheckedVersion(), "JP");
+        ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
+        if (c.runs) {
+            EXPECT_EQ(runs[0].version, 0);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Done");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_FALSE(test::FileExists(output + "/Raw"));
+        }
+    }
+}
+
+// Items the image's end cut short and a checksum that does not match give a warning box in place
+// of "Done", one sentence for each; the files are there, so it still offers to show them.
+TEST_F(Win32DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
+    ExtractionReport filled;
+    runInstead = [&filled](const char*, const char*, std::int32_t, ExtractionReport* report) {
+        *report = filled;
+        return kRunCompleted;
+    };
+    struct Case {
+        const char* name;
+        bool cut;
+        bool badChecksum;
+    };
+    const Case cases[] = {{"Cut", true, false}, {"BadChecksum", false, true}, {"Both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        filled = ExtractionReport{};
+        if (c.cut) {
+            filled.Stage(OutputFolder::Raw).cutShort.Add(690);
+            filled.Stage(OutputFolder::Raw).cutShort.Add(694);
+        }
+        identity = Identity(GameVersion::Unknown, false);
+        if (c.badChecksum) {
+            identity.checksumOk = false;
+            identity.storedChecksum = 0x1234;
+            identity.computedChecksum = 0xABCD;
+        }
+        Fill(GoodImage(), 1, dir.Path());
+        Click(IDOK);
+
+        const std::vector<std::string> warnings = RunWarnings(filled, identity);
+        ASSERT_EQ(warnings.size(), (c.cut ? 1u : 0u) + (c.badChecksum ? 1u : 0u));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, Icon::Warning);
+        EXPECT_EQ(boxes[0].extraButton, "Show files");
+        std::string expected;
+        for (const std::string& warning : warnings) expected += (expected.empty() ? "" : "\n") + AsSentence(warning);
+        EXPECT_EQ(boxes[0].text, expected);
+        EXPECT_EQ(boxes[0].text.find("Done"), std::string::npos);
+    }
+}
+
+// "Show files" on the box after a completed run hands the run's folder to the file manager; an
+// opener that fails is told. A run that failed offers no such button.
+TEST_F(Win32DialogTest, ShowFilesOpensTheOutputFolder) {
+    const std::string output = dir / "out";
+    std::filesystem::create_directory(output);
+    Fill(GoodImage(), 0, output);
+
+    Click(IDOK);  // OK pressed
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Done");
+    EXPECT_EQ(boxes[0].extraButton, "Show files");
+    EXPECT_TRUE(opened.empty());
+
+    pressExtraButton = true;
+    Click(IDOK);
+    EXPECT_EQ(opened, std::vector<std::string>{output});
+    EXPECT_EQ(boxes.size(), 2u);
+
+    openerError = ENOENT;
+    Click(IDOK);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].icon, Icon::Error);
+    EXPECT_NE(boxes[3].text.find(output), std::string::npos) << boxes[3].text;
+    EXPECT_TRUE(boxes[3].extraButton.empty());
+
+    boxes.clear();
+    opened.clear();
+    SetWindowTextA(Control(kIdRomEdit), (dir / "missing.smc").c_str());
+    Click(IDOK);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Icon::Error);
+    EXPECT_TRUE(boxes[0].extraButton.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
 // What the message box says after a run that did not give everything; the wording is the model's,
 // so only the icon and the path it names are looked at here.
 struct FailureCase {
@@ -591,7 +959,11 @@ TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
     std::vector<std::string> boxes;
     dialog.SetPrompts({[](HWND, const std::string&, const std::string&) { return std::string(); },
                        [](HWND, const std::string&, const std::string&) { return std::string(); },
-                       [&boxes](HWND, Icon, const std::string&, const std::string& text) { boxes.push_back(text); }});
+                       [&boxes](HWND, Icon, const std::string&, const std::string& text, const std::string&) {
+                           boxes.push_back(text);
+                           return false;
+                       },
+                       [](HWND, const std::string&, const std::string&) { return false; }});
     int runs = 0;
     dialog.SetExtraction([&runs](const char*, const char*, std::int32_t, ExtractionReport*) {
         ++runs;
@@ -696,7 +1068,7 @@ TEST_F(Win32SystemDialogTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
             SendMessageA(picker, WM_COMMAND, IDOK, 0);
         },
         [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
-    EXPECT_EQ(filterShown, "DM.SMC (*.smc)|1");
+    EXPECT_EQ(filterShown, "DM.SMC (*.smc)|3");
     EXPECT_TRUE(std::filesystem::equivalent(picked, rom)) << picked;
 }
 
@@ -779,7 +1151,7 @@ TEST_P(Win32MessageBoxTest, ShowsCaptionTextAndIcon) {
             SendMessageA(box, WM_COMMAND, IDOK, 0);
         },
         [&] {
-            prompts.message(nullptr, GetParam().icon, "Quillmere", "Done");
+            prompts.message(nullptr, GetParam().icon, "Quillmere", "Done", "");
             return 0;
         });
     EXPECT_EQ(caption, "Quillmere");
@@ -796,6 +1168,77 @@ INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32MessageBoxTest,
                                                 : row.param.icon == Icon::Warning   ? "Warning"
                                                                                     : "Error");
                          });
+
+// The visible buttons of a box by their texts (without the '&' marks), in window order.
+std::vector<std::string> ButtonTexts(HWND box) {
+    std::vector<std::string> texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) != "Button" || !IsWindowVisible(child)) continue;
+        std::string text = WindowText(child);
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+HWND ButtonWithText(HWND box, const std::string& wanted) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        std::string text = WindowText(child);
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        if (ClassName(child) == "Button" && IsWindowVisible(child) && text == wanted) return child;
+    }
+    return nullptr;
+}
+
+// The real box after a run with its "Show files" button, and the real question, answered by a
+// button or a key: only "Show files" and "Yes" say so; Enter and Escape keep to OK and No.
+struct AnswerCase {
+    const char* name;
+    bool question;
+    const char* press;  // a button's text, or "Enter" / "Escape"
+    bool result;
+};
+
+class Win32AnswerTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Win32AnswerTest, BoxTellsWhichButtonWasPressed) {
+    const AnswerCase& c = GetParam();
+    std::vector<std::string> buttons;
+    std::string defaultButton;
+    const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
+    const bool result = WithWindow(
+        [&](HWND box) {
+            buttons = ButtonTexts(box);
+            for (const std::string& text : buttons)
+                if ((GetWindowLongPtrA(ButtonWithText(box, text), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+                    defaultButton = text;
+            const std::string press = c.press;
+            if (press == "Enter" || press == "Escape") {
+                HWND focus = GetFocus();
+                PostMessageA(focus ? focus : box, WM_KEYDOWN, press == "Enter" ? VK_RETURN : VK_ESCAPE, 1);
+            } else if (HWND button = ButtonWithText(box, press)) {
+                SendMessageA(button, BM_CLICK, 0, 0);
+            }
+        },
+        [&] {
+            return c.question ? prompts.question(nullptr, "Quillmere", "Extract it all the same?")
+                              : prompts.message(nullptr, Icon::Information, "Quillmere", "Done", "Show files");
+        });
+    EXPECT_EQ(buttons, c.question ? (std::vector<std::string>{"Yes", "No"})
+                                  : (std::vector<std::string>{"OK", "Show files"}));
+    EXPECT_EQ(defaultButton, c.question ? "No" : "OK");
+    EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32AnswerTest,
+                         ::testing::Values(AnswerCase{"ShowFiles", false, "Show files", true},
+                                           AnswerCase{"Ok", false, "OK", false},
+                                           AnswerCase{"OkByEnter", false, "Enter", false},
+                                           AnswerCase{"OkByEscape", false, "Escape", false},
+                                           AnswerCase{"Yes", true, "Yes", true},
+                                           AnswerCase{"No", true, "No", false},
+                                           AnswerCase{"NoByEnter", true, "Enter", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 
