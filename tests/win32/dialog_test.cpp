@@ -1191,11 +1191,12 @@ HWND ButtonWithText(HWND box, const std::string& wanted) {
 }
 
 // The real box after a run with its "Show files" button, and the real question, answered by a
-// button or a key: only "Show files" and "Yes" say so; Enter and Escape keep to OK and No.
+// button, a key or the close box: only "Show files" and "Yes" say so; Enter, Escape and the close
+// box give OK, Enter gives No.
 struct AnswerCase {
     const char* name;
     bool question;
-    const char* press;  // a button's text, or "Enter" / "Escape"
+    const char* press;  // a button's text, or "Enter", "Escape", "CloseBox"
     bool result;
 };
 
@@ -1213,7 +1214,9 @@ TEST_P(Win32AnswerTest, BoxTellsWhichButtonWasPressed) {
                 if ((GetWindowLongPtrA(ButtonWithText(box, text), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
                     defaultButton = text;
             const std::string press = c.press;
-            if (press == "Enter" || press == "Escape") {
+            if (press == "CloseBox") {
+                PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (press == "Enter" || press == "Escape") {
                 HWND focus = GetFocus();
                 PostMessageA(focus ? focus : box, WM_KEYDOWN, press == "Enter" ? VK_RETURN : VK_ESCAPE, 1);
             } else if (HWND button = ButtonWithText(box, press)) {
@@ -1235,6 +1238,7 @@ INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32AnswerTest,
                                            AnswerCase{"Ok", false, "OK", false},
                                            AnswerCase{"OkByEnter", false, "Enter", false},
                                            AnswerCase{"OkByEscape", false, "Escape", false},
+                                           AnswerCase{"OkByCloseBox", false, "CloseBox", false},
                                            AnswerCase{"Yes", true, "Yes", true},
                                            AnswerCase{"No", true, "No", false},
                                            AnswerCase{"NoByEnter", true, "Enter", false}),
