@@ -127,3 +127,9 @@ std::string ExtractorDialogModel::ShowFiles() {
     return AsSentence("cannot show " + Quoted(lastOutput_) + " in the file manager: " +
                       (error == ENOENT ? "no program to open it with was found" : std::strerror(error)));
 }
+
+std::string ExtractorDialogModel::FolderPickerStart(const std::string& currentDirectory) const {
+    const std::string& start = m_strFolder.empty() ? currentDirectory : m_strFolder;
+    if (start.empty() || !platform::IsDirectory(start.c_str())) return {};
+    return start;
+}

@@ -132,6 +132,10 @@ public:
     // asked; otherwise why it could not be.
     std::string ShowFiles();
 
+    // Where the folder picker opens: the folder text, or the current directory when the text is
+    // empty. Empty when that names no existing folder: the picker then stays shut.
+    std::string FolderPickerStart(const std::string& currentDirectory) const;
+
     // Paths in the local 8-bit encoding, as the file system takes them.
     std::string m_strFolder;
     std::string m_strRomPath;

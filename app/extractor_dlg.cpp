@@ -7,7 +7,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,10 +243,10 @@ void CExtractorDlg::dropEvent(QDropEvent* event) {
 
 void CExtractorDlg::OnBrowseFolder() {
     UpdateData(true);
-    const QString start = m_strFolder.empty() ? QDir::currentPath() : FromLocalPath(m_strFolder);
-    // A text that names no existing folder gives the picker nothing to start from: it stays shut.
-    if (!QFileInfo(start).isDir()) return;
-    const QString folder = prompts_.chooseFolder(this, QString::fromLatin1(kFolderTitle), start);
+    const std::string start = FolderPickerStart(LocalPath(QDir::currentPath()));
+    if (start.empty()) return;
+    const QString folder =
+        prompts_.chooseFolder(this, QString::fromLatin1(kFolderTitle), FromLocalPath(start));
     if (folder.isEmpty()) return;
     m_strFolder = LocalPath(folder);
     UpdateData(false);

@@ -1,6 +1,8 @@
 // One-byte reading and writing, over a standard I/O stream or a fixed memory buffer.
 #pragma once
 
+#include "platform/file.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -27,16 +29,15 @@ class FileByteStream final : public ByteSource, public ByteSink {
 public:
     explicit FileByteStream(std::FILE* file) : stream(file) {}
 
-    // getc_unlocked and putc_unlocked are the one-byte fread and fwrite without the per-call
-    // lock: one thread runs an extraction, so the lock buys nothing.
+    // The one-byte fread and fwrite without the per-call lock.
     std::int32_t Get() override {
         if (!stream) return -1;
-        const int byte = getc_unlocked(stream);
+        const int byte = platform::GetByteUnlocked(stream);
         return byte == EOF ? -1 : byte;
     }
     bool Put(int value) override {
         if (!stream) return false;
-        return putc_unlocked(static_cast<unsigned char>(value), stream) != EOF;
+        return platform::PutByteUnlocked(static_cast<unsigned char>(value), stream) != EOF;
     }
 
     std::FILE* stream;

@@ -2,26 +2,32 @@
 // grows past 260 bytes: appends stop at the end of the buffer.
 #pragma once
 
+#include "platform/file.h"
+
 #include <cstddef>
 
 class PathBuffer {
 public:
     static constexpr std::size_t kMaxLength = 260;
-    static constexpr char kSeparator = '/';
+    static constexpr char kSeparator = platform::kPathSeparator;
 
     PathBuffer();
-    // Copies at most the first 260 bytes of text; null gives an empty buffer.
+    // Copies at most the first 260 bytes of text, never half a character of a double-byte code
+    // page; null gives an empty buffer.
     explicit PathBuffer(const char* text);
 
     // Appends text with no separator, cut at the buffer's end.
     void Append(const char* text);
-    // Appends a separator unless the text already ends with one, then the name.
+    // Appends a separator unless the text already ends with one (a character, not the second byte
+    // of a double-byte character), then the name.
     PathBuffer& Join(const char* name);
 
     const char* Text() const { return bytes_; }
     std::size_t Length() const;
 
 private:
+    bool EndsWithSeparator() const;
+
     char bytes_[kMaxLength + 1];
 };
 

@@ -3,6 +3,7 @@
 // Gathers the three inputs, runs the extraction and tells what it produced or why it failed; or
 // tells what the image is.
 #include "cli/manifest.h"
+#include "base/path_buffer.h"
 #include "extract/identify_image.h"
 #include "extract/run_extraction.h"
 #include "extract/run_message.h"
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +113,19 @@ void PrintSummary(const ExtractionReport& report) {
     }
 }
 
+bool IsSeparator(char c) { return c == '/' || c == PathBuffer::kSeparator; }
+
+// Makes the output folder and the missing folders above it, through the same system calls as the
+// run, so that the path names what the run will write into (the active code page's text on
+// Windows). Only the folder itself must be made: one above it may be a drive or a share that no
+// call can make. 0, or the error number of the last folder.
+int MakeFolders(const std::string& path) {
+    for (std::size_t end = 1; end < path.size(); ++end)
+        if (IsSeparator(path[end]) && !IsSeparator(path[end - 1]))
+            EnsureFolder(path.substr(0, end).c_str());
+    return EnsureFolder(path.c_str()).error;
+}
+
 // What a run writes beyond the default BMP files.
 struct OutputChoice {
     std::string format = "bmp";  // bmp, png or both
@@ -141,11 +154,11 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
         Warn(VersionMismatchMessage(version, identity));
     }
 
-    std::error_code error;
-    std::filesystem::create_directories(output, error);
-    if (error) return Fail("cannot create output folder '" + output + "': " + error.message());
-    if (!std::filesystem::is_directory(output, error))
-        return Fail("output folder '" + output + "' is not a folder");
+    if (const int error = MakeFolders(output); error != 0) {
+        if (platform::PathExists(output.c_str()))
+            return Fail("output folder '" + output + "' is not a folder");
+        return Fail("cannot create output folder '" + output + "': " + std::strerror(error));
+    }
 
     BitmapFileWriter bitmapWriter;
     PngFileWriter pngWriter(choice.transparent);
@@ -185,6 +198,8 @@ int main(int argc, char** argv) {
     std::string rom;
     std::string output;
     bool info = false;
+    // Paths may begin with a slash on every system: no option is written the Windows way.
+    app.allow_windows_style_options(false);
     app.add_option("--game", game,
                    "Game version: auto (default: as the image tells), jp (DM snes JP 1.0) or us (DM snes US)")
         ->check(CLI::IsMember({"auto", "jp", "us"}));

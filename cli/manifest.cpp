@@ -2,14 +2,30 @@
 
 #include "base/path_buffer.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == PathBuffer::kSeparator; }
+
+// The last component of a path. Paths stay bytes here, as the run has them (the active code
+// page's text on Windows), so no conversion of the path library applies.
+std::string FileName(const std::string& path) {
+    const auto last = std::find_if(path.rbegin(), path.rend(), IsSeparator);
+    return std::string(last.base(), path.end());
+}
+
+// The folder part of a relative path with forward slashes ("" for none).
+std::string FolderOf(const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -63,7 +79,7 @@ bool Manifest::DescribeImage(const std::string& imagePath, const std::string& ga
         crc = crc32(crc, buffer, static_cast<uInt>(got));
         size += got;
     }
-    json_["image"] = Json{{"name", std::filesystem::path(imagePath).filename().string()},
+    json_["image"] = Json{{"name", platform::PathToUtf8(FileName(imagePath))},
                           {"size", size},
                           {"crc32", Crc32Text(crc)},
                           {"game", game},
@@ -83,7 +99,8 @@ std::string Manifest::Relative(const char* path) const {
         text.erase(0, outputFolder_.size());
         if (!text.empty() && text.front() == PathBuffer::kSeparator) text.erase(0, 1);
     }
-    return std::filesystem::path(text).generic_string();
+    std::replace(text.begin(), text.end(), PathBuffer::kSeparator, '/');
+    return platform::PathToUtf8(text);
 }
 
 void Manifest::RawItemWritten(const RawItemFacts& item) {
@@ -96,11 +113,11 @@ void Manifest::RawItemWritten(const RawItemFacts& item) {
 }
 
 void Manifest::PictureWritten(const PictureFacts& picture) {
-    const std::filesystem::path relative = Relative(picture.path);
+    const std::string relative = Relative(picture.path);
     Json colours = Json::array();
     for (std::size_t i = 0; i < kPaletteColours; ++i) colours.push_back(ColourText(picture.colours[i]));
-    json_["pictures"].push_back(Json{{"folder", relative.parent_path().generic_string()},
-                                     {"file", relative.filename().string()},
+    json_["pictures"].push_back(Json{{"folder", FolderOf(relative)},
+                                     {"file", FileName(relative)},
                                      {"item", picture.item},
                                      {"width", picture.width},
                                      {"height", picture.height},
@@ -111,7 +128,7 @@ void Manifest::PictureWritten(const PictureFacts& picture) {
 void Manifest::SoundWritten(const SoundFacts& sound) {
     // A sound whose item ran out before its last block holds fewer frames than its header says.
     json_["sounds"].push_back(
-        Json{{"file", std::filesystem::path(sound.path).filename().string()},
+        Json{{"file", FileName(sound.path)},
              {"item", sound.item},
              {"rate", sound.rate},
              {"frames", sound.framesWritten},
@@ -122,11 +139,14 @@ void Manifest::SoundWritten(const SoundFacts& sound) {
 void Manifest::FileNotWritten(const char* path) { json_["failed"].push_back(Relative(path)); }
 
 std::string Manifest::Path() const {
-    return (std::filesystem::path(outputFolder_) / kFileName).string();
+    PathBuffer path(outputFolder_.c_str());
+    return path.Join(kFileName).Text();
 }
 
 int Manifest::Write() const {
-    const std::string text = json_.dump(2) + "\n";
+    // A name that is not UTF-8 even so (bytes of another encoding) gets U+FFFD for each byte that
+    // does not fit, rather than ending the run.
+    const std::string text = json_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     platform::File file;
     if (!file.CreateForWriting(Path().c_str())) return file.OpenError();
     errno = 0;

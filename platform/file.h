@@ -1,5 +1,7 @@
 // Small stand-ins for the operating system services the extraction needs: a binary file object
 // with absolute seek, counted read and a byte stream that share one position, and folder tests.
+// POSIX systems and Windows each have their own side (file_posix.cpp, file_win32.cpp); errors are
+// errno numbers on both.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,30 @@
 #include <exception>
 
 namespace platform {
+
+// The system's folder separator: the backslash on Windows, the slash elsewhere.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// One byte from or to a stream without the per-call lock: one thread runs an extraction, so the
+// lock buys nothing. EOF when none can be had or the write failed.
+inline int GetByteUnlocked(std::FILE* stream) {
+#ifdef _WIN32
+    return _getc_nolock(stream);
+#else
+    return getc_unlocked(stream);
+#endif
+}
+inline int PutByteUnlocked(int byte, std::FILE* stream) {
+#ifdef _WIN32
+    return _putc_nolock(byte, stream);
+#else
+    return putc_unlocked(byte, stream);
+#endif
+}
 
 // Raised by File when a seek fails or a read fails for a reason other than the end of the file.
 // The extraction code lets it pass; the front ends catch it and tell the user.
@@ -99,12 +125,17 @@ private:
     std::int64_t missingPrefix_ = 0;
 };
 
+// Copies a path into a fixed field, cut at its size; null gives an empty text.
+namespace detail {
+void CopyPathText(char* target, std::size_t capacity, const char* text);
+}
+
 // True when the path names an existing directory.
 bool IsDirectory(const char* path);
 // True when the path names anything that exists.
 bool PathExists(const char* path);
 // Creates one directory (the last component only); 0, or the system's error number when it could
 // not be created.
-int CreateDirectory(const char* path);
+int MakeDirectory(const char* path);
 
 }  // namespace platform

@@ -12,8 +12,10 @@
 #include <map>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr const char* kOutput = "out";
 std::map<std::string, std::string> Snapshot(const std::string& root) {
     std::map<std::string, std::string> tree;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const std::string path = fs::relative(entry.path(), root).string();
+        const std::string path = fs::relative(entry.path(), root).generic_string();
         if (entry.is_symlink()) {
             tree[path] = "link " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
@@ -125,6 +127,12 @@ std::function<std::string(const TempDir&)> File(Bytes bytes) {
 
 class BadImageTest : public ::testing::TestWithParam<BadImage> {};
 
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 TEST_P(BadImageTest, EndsCleanlyAndChangesOnlyTheOutputFolder) {
     const BadImage& c = GetParam();
     TempDir dir;
@@ -133,7 +141,7 @@ TEST_P(BadImageTest, EndsCleanlyAndChangesOnlyTheOutputFolder) {
 
     // Bounded in time, so that an input that makes the command wait for ever fails as such (124).
     const test::ProcessResult r =
-        test::RunProgram("timeout", {"60", QUILLMERE_CLI, "--game", c.game, image, dir / kOutput});
+        test::RunProgramWithin(60, QUILLMERE_CLI, {"--game", c.game, image, dir / kOutput});
 
     ASSERT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(OutsideOutput(Snapshot(dir.Path())), before);
@@ -180,13 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "jp", 1, "Is a directory"},
         BadImage{"MissingPath", [](const TempDir& d) { return d / "none.smc"; }, "us", 1,
                  "No such file or directory"},
-        BadImage{"NamedPipeWithoutWriter",
-                 [](const TempDir& d) {
-                     mkfifo((d / "image.smc").c_str(), 0600);
-                     return d / "image.smc";
-                 },
-                 "jp", 1, "Illegal seek"},
-        BadImage{"DeviceWithNoBytes", [](const TempDir&) { return std::string("/dev/null"); }, "us", 1,
+        BadImage{"DeviceWithNoBytes", [](const TempDir&) { return std::string(kNullDevice); }, "us", 1,
                  kTypeTableCut},
         BadImage{"CutInsideTheHeader", File(Cut(test::kHeader - 1)), "us", 1, kTypeTableCut},
         BadImage{"CutInsidePaletteA", File(Cut(kUsPaletteA + 100)), "us", 1, kTypeTableCut},
@@ -215,5 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"TextFile", File(Repeated("This is not a cartridge image.\n", 50000)), "jp", 1, kPaletteCut},
         BadImage{"PngLikeHeader", File(PngLike()), "us", 1, kTypeTableCut}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A named pipe with no writer: POSIX only.
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(CliPipe, BadImageTest,
+                         ::testing::Values(BadImage{"NamedPipeWithoutWriter",
+                                                    [](const TempDir& d) {
+                                                        mkfifo((d / "image.smc").c_str(), 0600);
+                                                        return d / "image.smc";
+                                                    },
+                                                    "jp", 1, "Illegal seek"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+#endif
 
 }  // namespace

@@ -1,8 +1,11 @@
+#include "base/path_buffer.h"
+#include "platform/file.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -106,6 +109,9 @@ TEST(Cli, GameChoosesTheVersionsOffsets) {
 // the reason. The command line's own memory through /proc/self/mem has no page at the item tables'
 // offsets.
 TEST(Cli, ReadErrorInsideTheImageStopsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc/self/mem";
+#endif
     if (!test::FileExists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     TempDir dir;
     const test::ProcessResult r = Cli({"--game", "jp", "/proc/self/mem", dir / "out"});
@@ -120,12 +126,42 @@ TEST(Cli, NonAsciiPathsAreTakenAsTheyAre) {
     for (const std::string name : {"Ausgabe-\xC3\xA4\xC3\xB6-\xE2\x82\xAC", "sortie-\xE9\xFF"}) {
         SCOPED_TRACE(name);
         TempDir dir;
-        std::filesystem::create_directory(dir / name);
+        ASSERT_EQ(platform::MakeDirectory((dir / name).c_str()), 0);
         RomBuilder().WriteTo(dir / (name + "/image.smc"));
         const test::ProcessResult r = Cli({"--game", "jp", dir / (name + "/image.smc"), dir / (name + "/out")});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Raw/694.bin")));
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Snd")));
+    }
+}
+
+// The manifest names the image in UTF-8 whatever its bytes: the active code page's text on
+// Windows is converted, and bytes of another encoding get U+FFFD instead of stopping the run.
+TEST(Cli, ManifestNamesTheImageInUtf8) {
+    struct Case {
+        std::string file;
+        std::string posixName;  // the name in manifest.json where paths are bytes
+    };
+    const Case cases[] = {{"bild-\xC3\xA4\xE2\x82\xAC.smc", "bild-\xC3\xA4\xE2\x82\xAC.smc"},
+                          {"sortie-\xE9\xFF.smc", "sortie-\xEF\xBF\xBD\xEF\xBF\xBD.smc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        RomBuilder().WriteTo(dir / c.file);
+        const test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / c.file, dir / "out"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::uint8_t> bytes = test::ReadFile(dir / "out/manifest.json");
+        const nlohmann::json manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        ASSERT_FALSE(manifest.is_discarded());
+        const std::string name = manifest["image"]["name"].get<std::string>();
+#ifdef _WIN32
+        // Every byte of the code page is a character of its own there: nothing is replaced.
+        EXPECT_EQ(name.find("\xEF\xBF\xBD"), std::string::npos) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".smc");
+        EXPECT_GT(name.size(), c.file.size());
+#else
+        EXPECT_EQ(name, c.posixName);
+#endif
     }
 }
 
@@ -172,7 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                         test::WriteFile(d / "file", {1});
                         return std::pair(d / "image.smc", d / "file");
                     },
-                    {"{out}"}},
+                    {"{out}", "is not a folder"}},
+        FailureCase{"FolderBelowAFile",
+                    [](const TempDir& d) {
+                        RomBuilder().WriteTo(d / "image.smc");
+                        test::WriteFile(d / "file", {1});
+                        return std::pair(d / "image.smc", d / "file/out");
+                    },
+                    {"cannot create output folder", "{out}"}},
         FailureCase{"FolderTooLong",
                     [](const TempDir& d) {
                         RomBuilder().WriteTo(d / "image.smc");
@@ -207,7 +250,7 @@ std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& folder)
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] = test::ReadFile(entry.path().string());
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = test::ReadFile(entry.path().string());
     return files;
 }
 
@@ -233,7 +276,8 @@ TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
     std::filesystem::create_directories(dir / "out/manifest.json");
     test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Contains(r.err, "cannot write '" + (dir / "out/manifest.json") + "': Is a directory")) << r.err;
+    const std::string manifest = dir / "out" + PathBuffer::kSeparator + "manifest.json";
+    EXPECT_TRUE(Contains(r.err, "cannot write '" + manifest + "': Is a directory")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 

@@ -1,6 +1,7 @@
 // The toolkit-free part of the main dialog: the checks of "Extract" and the outcome a run gives.
 #include "app/dialog_model.h"
 
+#include "base/path_buffer.h"
 #include "extract/run_message.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
@@ -53,7 +54,8 @@ struct OutcomeCase {
     std::int32_t result;
     void (*fill)(ExtractionReport&);
     Icon icon;
-    std::vector<std::string> inText;  // "{rom}" and "{folder}" stand for the model's paths
+    std::vector<std::string> inText;  // "{rom}" and "{folder}" stand for the model's paths, "{/}"
+                                      // for the system's separator
 };
 
 class ModelOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
@@ -72,7 +74,8 @@ TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
     EXPECT_EQ(outcome.icon, GetParam().icon);
     for (std::string part : GetParam().inText) {
         for (const auto& [mark, path] : {std::pair{"{rom}", model.m_strRomPath},
-                                         std::pair{"{folder}", model.m_strFolder}})
+                                         std::pair{"{folder}", model.m_strFolder},
+                                         std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
             if (const std::size_t at = part.find(mark); at != std::string::npos)
                 part.replace(at, std::strlen(mark), path);
         EXPECT_NE(outcome.text.find(part), std::string::npos) << outcome.text << " lacks " << part;
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FailStage(&snd, StageFailure::FolderNotCreated, ENOTDIR);
                     },
                     Icon::Warning,
-                    {"{folder}/Snd", std::strerror(ENOTDIR)}},
+                    {"{folder}{/}Snd", std::strerror(ENOTDIR)}},
         OutcomeCase{"ImageNotOpened", kRunImageNotOpened,
                     [](ExtractionReport& r) { r.openError = EACCES; },
                     Icon::Error,
@@ -166,6 +169,31 @@ TEST(DialogModel, RealRunOfAGoodImageIsDone) {
     EXPECT_EQ(outcome.icon, Icon::Information);
     EXPECT_EQ(outcome.text, "Done");
     EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
+}
+
+TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
+    test::TempDir dir;
+    test::WriteFile(dir / "file", {1});
+    struct Case {
+        std::string text;
+        std::string current;
+        std::string start;  // empty: the picker stays shut
+    };
+    const Case cases[] = {
+        {"", dir.Path(), dir.Path()},
+        {dir.Path(), dir / "missing", dir.Path()},
+        {"", dir / "missing", ""},
+        {"", "", ""},
+        {dir / "missing", dir.Path(), ""},
+        {dir / "missing/deeper", dir.Path(), ""},
+        {dir / "file", dir.Path(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " | " + c.current);
+        ExtractorDialogModel model;
+        model.m_strFolder = c.text;
+        EXPECT_EQ(model.FolderPickerStart(c.current), c.start);
+    }
 }
 
 // Every file below a folder with its bytes, by its path relative to the folder.

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -190,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(ItemImage, WriteFailureTest,
                                            WriteFailureCase{"ShortWrite", 200, 100, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The independent readers are Linux programs.
+#ifndef _WIN32
 // Runs a command and returns what it printed, or nothing when it did not exit with 0.
 bool RunCommand(const std::string& command, std::string& output) {
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -235,5 +239,7 @@ TEST(ItemImage, IndependentReaderSeesSizeAndColours) {
                                  colour(0xD) + colour(0x0) + colour(0x0);
     EXPECT_EQ(output, expected);
 }
+
+#endif
 
 }  // namespace

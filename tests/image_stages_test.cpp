@@ -7,6 +7,7 @@
 #include "archive/version_profile.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 
@@ -460,12 +461,12 @@ TEST(Misc, MissingRawFileLeavesOutJustItsPictureUncounted) {
 TEST(Misc, WriteFailuresAreCountedAndTheStageGoesOn) {
     MiscDirect dir;
     std::filesystem::create_directories(dir / "out/Misc/012.bmp");  // cannot be created
-    // A link in a picture's place is refused, not followed.
+    // A link in a picture's place is refused, not followed (where the system makes links).
     test::WriteFile(dir / "elsewhere.bmp", {7});
-    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "out/Misc/014.bmp");
+    const bool linked = test::MakeSymlink(dir / "elsewhere.bmp", dir / "out/Misc/014.bmp");
     StageReport report;
     EXPECT_TRUE(ExtractMisc(nullptr, PathBuffer((dir / "out").c_str()), &report));
-    EXPECT_EQ(report.failedFiles, 2u);
+    EXPECT_EQ(report.failedFiles, linked ? 2u : 1u);
     EXPECT_EQ(test::ReadFile(dir / "elsewhere.bmp"), (std::vector<std::uint8_t>{7}));
     EXPECT_EQ(report.failure, StageFailure::None);
     EXPECT_TRUE(test::FileExists(dir.Misc(13)));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -237,7 +238,7 @@ TEST_P(BrrRoundTrip, StaysCloseToSmoothSignals) {
     double phase = 0.0;
     for (int i = 0; i < signal.sampleCount; ++i) {
         const double t = static_cast<double>(i) / signal.sampleCount;
-        phase += 2.0 * M_PI * (signal.startHz + (signal.endHz - signal.startHz) * t) / kRate;
+        phase += 2.0 * std::numbers::pi * (signal.startHz + (signal.endHz - signal.startHz) * t) / kRate;
         input[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(signal.amplitude * std::sin(phase)));
     }
 

@@ -1,12 +1,14 @@
 #include "base/path_buffer.h"
 
+#include "platform/text.h"
 #include "tests/support/rom_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +26,17 @@ TEST_P(JoinTest, InsertsOneSeparator) {
     EXPECT_STREQ(path.Join(GetParam().name).Text(), GetParam().joined);
 }
 
+// The system's separator: the backslash on Windows, where the slash is not looked at.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
+                         ::testing::Values(JoinCase{"Folder", "C:\\Out", "Raw", "C:\\Out\\Raw"},
+                                           JoinCase{"Root", "C:\\", "Raw", "C:\\Raw"},
+                                           JoinCase{"Empty", "", "Raw", "\\Raw"},
+                                           JoinCase{"Nested", "C:\\Out\\sub", "Raw", "C:\\Out\\sub\\Raw"},
+                                           JoinCase{"EndsWithSeparator", "C:\\Out\\", "Raw", "C:\\Out\\Raw"},
+                                           JoinCase{"SlashIsNotLookedAt", "C:/Out/", "Raw", "C:/Out/\\Raw"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+#else
 INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
                          ::testing::Values(JoinCase{"Folder", "/Out", "Raw", "/Out/Raw"},
                                            JoinCase{"Root", "/", "Raw", "/Raw"},
@@ -32,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
                                            JoinCase{"EndsWithSeparator", "/Out/", "Raw", "/Out/Raw"},
                                            JoinCase{"BackslashIsAName", "a\\b", "Raw", "a\\b/Raw"}),
                          [](const auto& row) { return std::string(row.param.label); });
+#endif
+
+const std::string kSeparator(1, PathBuffer::kSeparator);
 
 TEST(PathBuffer, ConstructionKeepsAtMost260Bytes) {
     EXPECT_STREQ(PathBuffer(nullptr).Text(), "");
@@ -46,7 +62,7 @@ TEST(PathBuffer, AppendAndJoinStopAtTheEnd) {
     const std::string text258(258, 'a');
     PathBuffer joined(text258.c_str());
     joined.Join("Raw");
-    EXPECT_EQ(std::string(joined.Text()), text258 + "/R");
+    EXPECT_EQ(std::string(joined.Text()), text258 + kSeparator + "R");
 
     const std::string text260(260, 'b');
     PathBuffer full(text260.c_str());
@@ -59,7 +75,7 @@ TEST(PathBuffer, AppendAndJoinStopAtTheEnd) {
     const std::string text259(259, 'c');
     PathBuffer edge(text259.c_str());
     edge.Join("Raw");
-    EXPECT_EQ(std::string(edge.Text()), text259 + "/");
+    EXPECT_EQ(std::string(edge.Text()), text259 + kSeparator);
 }
 
 TEST(PathBuffer, CopiesAreIndependent) {
@@ -67,7 +83,33 @@ TEST(PathBuffer, CopiesAreIndependent) {
     PathBuffer raw = folder;
     raw.Join("Raw");
     EXPECT_STREQ(folder.Text(), "/out");
-    EXPECT_STREQ(raw.Text(), "/out/Raw");
+    EXPECT_EQ(std::string(raw.Text()), "/out" + kSeparator + "Raw");
+}
+
+// In a double-byte code page (932 here: 0x95 0x5C is one character whose second byte has the
+// backslash's value) Join and the cut go by characters. The Windows build runs these once more in
+// such a code page (windows.path_buffer_double_byte); elsewhere they skip.
+class PathBufferDoubleByte : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (platform::IsLeadByte('\x95')) return;
+        if (std::getenv("QUILLMERE_EXPECT_DOUBLE_BYTE")) FAIL() << "not in a double-byte code page";
+        GTEST_SKIP() << "not in a double-byte code page";
+    }
+};
+
+TEST_F(PathBufferDoubleByte, JoinTellsASecondByteFromASeparator) {
+    PathBuffer path("C:\\Out\\\x95\x5C");
+    EXPECT_STREQ(path.Join("Raw").Text(), "C:\\Out\\\x95\x5C\\Raw");
+    PathBuffer ends("C:\\\x95\x5C\\");
+    EXPECT_STREQ(ends.Join("Raw").Text(), "C:\\\x95\x5C\\Raw");
+}
+
+TEST_F(PathBufferDoubleByte, CutLeavesOutACharacterThatDoesNotFit) {
+    const std::string split = std::string(259, 'a') + "\x95\x5C";
+    EXPECT_EQ(std::string(PathBuffer(split.c_str()).Text()), std::string(259, 'a'));
+    const std::string fits = std::string(258, 'a') + "\x95\x5C" + "b";
+    EXPECT_EQ(std::string(PathBuffer(fits.c_str()).Text()), fits.substr(0, 260));
 }
 
 TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
@@ -77,9 +119,7 @@ TEST(EnsureFolder, CreatesOnlyTheLastComponent) {
     EXPECT_EQ(EnsureFolder(dir.Path().c_str()).error, 0);
     // Missing folder with an existing parent: created.
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
-    struct stat info;
-    ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
     // Missing parent: false with the reason, nothing created.
     const FolderResult orphan = EnsureFolder((dir / "missing/child").c_str());
     EXPECT_FALSE(orphan);

@@ -8,16 +8,19 @@ import zlib
 
 PICTURE_FOLDERS = ("Creatures", "Wall_Ornates", "Floor_Ornates", "Misc")
 
+# The program that runs the programs under test, when they are built for another system (wine).
+RUNNER = [os.environ["QUILLMERE_RUNNER"]] if os.environ.get("QUILLMERE_RUNNER") else []
+
 
 def extract(cli, sample, work, name, game, *options):
     """Makes the sample image of a game version and extracts it into work/name. The image is made
     anew each time, so a rebuilt generator is never checked against an image of an earlier build."""
     image = os.path.join(work, f"sample-{game}.smc")
     os.makedirs(work, exist_ok=True)
-    subprocess.run([sample, "--game", game, image], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([*RUNNER, sample, "--game", game, image], check=True, stdout=subprocess.DEVNULL)
     out = os.path.join(work, name)
     shutil.rmtree(out, ignore_errors=True)
-    subprocess.run([cli, "--game", game, *options, image, out], check=True,
+    subprocess.run([*RUNNER, cli, "--game", game, *options, image, out], check=True,
                    stdout=subprocess.DEVNULL)
     return image, out
 

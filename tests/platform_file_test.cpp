@@ -2,12 +2,16 @@
 
 #include "archive/byte_stream.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -111,6 +115,9 @@ TEST(PlatformFile, WrittenBytesReachTheDiskAtClose) {
 // reason; it must not pass for a short file. Page 0 of the process's own memory is never mapped,
 // so reading it through /proc/self/mem fails with EIO.
 TEST(PlatformFile, ReadErrorThatIsNotTheEndRaises) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /proc/self/mem";
+#endif
     platform::File file;
     if (!file.OpenForReading("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     file.Seek(0);
@@ -129,10 +136,11 @@ TEST(PlatformFile, ReadErrorThatIsNotTheEndRaises) {
 TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
     test::TempDir dir;
     test::WriteFile(dir / "target", {1, 2});
-    std::filesystem::create_symlink(dir / "target", dir / "link");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     std::filesystem::create_directory(dir / "real");
-    std::filesystem::create_directory_symlink(dir / "real", dir / "folder-link");
+    if (!test::MakeSymlink(dir / "target", dir / "link") ||
+        !test::MakeSymlink(dir / "nowhere", dir / "dangling") ||
+        !test::MakeSymlink(dir / "real", dir / "folder-link", true))
+        GTEST_SKIP() << "this system makes no symbolic links here";
 
     platform::File file;
     EXPECT_FALSE(file.CreateForWriting((dir / "link").c_str()));
@@ -146,5 +154,52 @@ TEST(PlatformFile, WritingRefusesALinkInTheFilesPlaceButFollowsFolderLinks) {
     EXPECT_TRUE(file.Close());
     EXPECT_TRUE(test::FileExists(dir / "real/f"));
 }
+
+// No output is made over a file this process reads, under its own name or a hard link's: the
+// image keeps its bytes. Once it is closed the same names take output again.
+TEST(PlatformFile, WritingRefusesAFileBeingRead) {
+    test::TempDir dir;
+    test::WriteFile(dir / "image", {1, 2, 3});
+    std::filesystem::create_hard_link(dir / "image", dir / "linked");
+    test::WriteFile(dir / "other", {4});
+
+    platform::File image;
+    ASSERT_TRUE(image.OpenForReading((dir / "image").c_str()));
+    platform::File output;
+    for (const char* name : {"image", "linked"}) {
+        EXPECT_FALSE(output.CreateForWriting((dir / name).c_str())) << name;
+        EXPECT_EQ(output.OpenError(), EBUSY) << name;
+    }
+    ASSERT_TRUE(output.CreateForWriting((dir / "other").c_str()));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadFile(dir / "image"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::ReadFile(dir / "other"), Bytes{});
+
+    image.Close();
+    ASSERT_TRUE(output.CreateForWriting((dir / "linked").c_str()));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadFile(dir / "image"), Bytes{});
+}
+
+#ifdef _WIN32
+// While the image is open, other programs may read it but not write it.
+TEST(PlatformFile, ImageIsSharedForReadingOnly) {
+    test::TempDir dir;
+    test::WriteFile(dir / "image", {1, 2, 3});
+    platform::File image;
+    ASSERT_TRUE(image.OpenForReading((dir / "image").c_str()));
+
+    const std::string path = dir / "image";
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The hand-over of a folder to the file manager, with xdg-open replaced by a script that writes
-// down what it was given.
+// down what it was given. On Windows the shell opens the folder; only a folder that is not there
+// is tried, as the test must not start a file manager.
 #include "platform/shell.h"
 
 #include "tests/support/rom_builder.h"
@@ -16,6 +17,15 @@
 #include <thread>
 
 namespace {
+
+#ifdef _WIN32
+
+TEST(PlatformShell, MissingFolderIsNoSuchFile) {
+    test::TempDir dir;
+    EXPECT_EQ(platform::OpenInFileManager((dir / "missing").c_str()), ENOENT);
+}
+
+#else
 
 // Puts only the given folder on PATH while it lives.
 class PathOnly {
@@ -73,5 +83,7 @@ TEST(PlatformShell, NoOpenerIsNoSuchFile) {
     const PathOnly path(dir.Path());
     EXPECT_EQ(platform::OpenInFileManager(dir.Path().c_str()), ENOENT);
 }
+
+#endif
 
 }  // namespace

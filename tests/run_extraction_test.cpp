@@ -2,18 +2,22 @@
 
 #include "archive/palette.h"
 #include "archive/version_profile.h"
+#include "base/path_buffer.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -92,7 +96,7 @@ TEST(RunExtraction, ImageIsNotChanged) {
     RomBuilder rom;
     rom.ItemBytes(0, 3, {0, 0, 0, 2, 0x02, 1, 2});
     rom.WriteTo(dir / "image.smc");
-    chmod((dir / "image.smc").c_str(), 0444);
+    test::MakeReadOnly(dir / "image.smc");
     ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), 1), kRunCompleted);
     EXPECT_EQ(test::ReadFile(dir / "image.smc"), rom.Bytes());
 }
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"Short", "/tmp/out", true},
                       FolderCase{"LongestThatFits", "/" + std::string(234, 'a'), true},
                       FolderCase{"OneTooLong", "/" + std::string(235, 'a'), false},
-                      FolderCase{"TrailingSeparatorNeedsNoOther", "/" + std::string(234, 'a') + "/", true},
+                      FolderCase{"TrailingSeparatorNeedsNoOther",
+                                 "/" + std::string(234, 'a') + PathBuffer::kSeparator, true},
                       FolderCase{"LongerThanABuffer", std::string(300, 'a'), false}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -144,6 +149,7 @@ TEST(RunExtraction, CompletedRunReportsEveryStage) {
     EXPECT_EQ(report.FailedFiles(), 0u);
 }
 
+#ifndef _WIN32
 TEST(RunExtraction, FileErrorOfTheImageLeavesTheRun) {
     // A pipe cannot seek: the first seek raises the file error, which passes out of the run. The
     // open does not wait for a writer, so none is needed.
@@ -159,5 +165,6 @@ TEST(RunExtraction, FileErrorOfTheImageLeavesTheRun) {
         EXPECT_NE(std::string(error.what()).find(fifo), std::string::npos);
     }
 }
+#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "extract/run_extraction.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
@@ -165,12 +168,13 @@ TEST_F(SoundStage, CountsSoundsThatCannotBeWritten) {
     fs::create_directory(WaveFile(583));  // cannot be created
     // Links where an output goes are refused, wherever they point: the file they name is kept.
     test::WriteFile(out / "elsewhere", {7});
-    fs::create_symlink(out / "elsewhere", WaveFile(584));
-    fs::create_symlink(out / "missing", WaveFile(585));
+    // (Where the system makes links.)
+    const bool linked = test::MakeSymlink(out / "elsewhere", WaveFile(584)) &&
+                        test::MakeSymlink(out / "missing", WaveFile(585));
 
     StageReport report;
     EXPECT_TRUE(Run(&report));
-    EXPECT_EQ(report.failedFiles, 3u);
+    EXPECT_EQ(report.failedFiles, linked ? 3u : 1u);
     EXPECT_EQ(test::ReadFile(out / "elsewhere"), (Bytes{7}));
     EXPECT_FALSE(test::FileExists(out / "missing"));
     // The stage went on with the others.
@@ -181,6 +185,8 @@ TEST_F(SoundStage, CountsSoundsThatCannotBeWritten) {
     }
 }
 
+// The readers are Linux programs.
+#ifndef _WIN32
 // Independent readers of the produced file: rate, sample size, channels and frame count.
 struct Reader {
     const char* name;
@@ -221,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                "f='%s'; echo $(/usr/bin/soxi -r \"$f\") $(/usr/bin/soxi -b \"$f\") "
                "$(/usr/bin/soxi -c \"$f\") $(/usr/bin/soxi -s \"$f\") 2>&1"}),
     [](const auto& row) { return std::string(row.param.name); });
+#endif
 
 TEST(SoundExtraction, RunWritesSoundsFromTheImage) {
     test::TempDir work;

@@ -11,6 +11,7 @@
 #include "sound/sounds.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,18 +19,20 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
@@ -37,9 +40,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::RomBuilder;
 using test::TempDir;
-
-// The largest file the full disk takes: bigger ones are cut there and fail.
-constexpr rlim_t kDiskLimit = 8192;
 
 constexpr std::size_t kLongSoundBlocks = 300;  // a WAV of 9,658 bytes
 constexpr std::size_t kShortSoundBlocks = 2;   // 122 bytes
@@ -67,6 +67,24 @@ RomBuilder EveryStage() {
     return rom;
 }
 
+std::size_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+std::size_t RegularFiles(const std::string& folder) {
+    std::size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) count += entry.is_regular_file();
+    return count;
+}
+
+// A disk that fills up is made with a file size limit on a child process: POSIX only.
+#ifndef _WIN32
+
+// The largest file the full disk takes: bigger ones are cut there and fail.
+constexpr rlim_t kDiskLimit = 8192;
+
 std::size_t BitmapSize(std::int32_t width, std::int32_t height) {
     return 118 + static_cast<std::size_t>(CDibImage::StrideFor(width, 4)) * height;
 }
@@ -76,12 +94,6 @@ unsigned MiscPicturesOver(std::size_t limit) {
     for (const MiscImageEntry& e : MiscImagesPaletteA) count += BitmapSize(e.width, e.height) > limit;
     for (const MiscImageEntry& e : MiscImagesPaletteB) count += BitmapSize(e.width, e.height) > limit;
     return count;
-}
-
-std::size_t FileSize(const std::string& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return error ? 0 : static_cast<std::size_t>(size);
 }
 
 // The child's part of a full-disk run: files may grow to kDiskLimit bytes, and a write past it
@@ -183,10 +195,12 @@ TEST(FullDisk, CommandLineExitsOneNamingTheFoldersAndCounts) {
     EXPECT_EQ(err.find("Creatures"), std::string::npos) << err;
 }
 
+#endif
+
 // Files in the way of one output of every stage, left by an earlier run.
 struct Blocker {
     const char* name;
-    void (*block)(const std::string& path);
+    bool (*block)(const std::string& path);  // false when this system cannot place it
     bool (*kept)(const std::string& path);  // whether the blocker is still there as it was
     bool stopsRoot;                          // whether it stops a privileged user too
 };
@@ -204,12 +218,6 @@ struct FolderCount {
 const FolderCount kWritten[] = {{"Raw", 695}, {"Creatures", 1}, {"Wall_Ornates", 120},
                                 {"Floor_Ornates", 54}, {"Misc", 86}, {"Snd", kSoundItemCount}};
 
-std::size_t RegularFiles(const std::string& folder) {
-    std::size_t count = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) count += entry.is_regular_file();
-    return count;
-}
-
 // A file beside the output folder, named after the output (out/Raw/008.bin gives Raw-008.bin).
 std::string OutsideTarget(const std::string& output) {
     const fs::path path(output);
@@ -221,13 +229,14 @@ std::string OutsideTarget(const std::string& output) {
 class BlockedOutputTest : public ::testing::TestWithParam<Blocker> {};
 
 TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
-    if (!GetParam().stopsRoot && geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+    if (!GetParam().stopsRoot && !test::ReadOnlyStopsWriting())
+        GTEST_SKIP() << "file permissions do not stop this user";
     TempDir dir;
     EveryStage().WriteTo(dir / "image.smc");
     for (const char* file : kBlockedFiles) {
         const std::string path = dir / (std::string("out/") + file);
         fs::create_directories(fs::path(path).parent_path());
-        GetParam().block(path);
+        if (!GetParam().block(path)) GTEST_SKIP() << "this system cannot place it";
     }
 
     const test::ProcessResult r = test::RunProgram(QUILLMERE_CLI, {"--game", "us", dir / "image.smc", dir / "out"});
@@ -251,7 +260,7 @@ TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
 INSTANTIATE_TEST_SUITE_P(
     WriteFailure, BlockedOutputTest,
     ::testing::Values(
-        Blocker{"FolderOfTheSameName", [](const std::string& path) { fs::create_directory(path); },
+        Blocker{"FolderOfTheSameName", [](const std::string& path) { return fs::create_directory(path); },
                 [](const std::string& path) { return fs::is_empty(path); }, true},
         // A link placed where an output goes, naming a file outside the output folder: the run
         // must not write through it.
@@ -259,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& path) {
                     const std::string outside = OutsideTarget(path);
                     test::WriteFile(outside, {'o', 'l', 'd'});
-                    fs::create_symlink(outside, path);
+                    return test::MakeSymlink(outside, path);
                 },
                 [](const std::string& path) {
                     return fs::is_symlink(path) && test::ReadFile(OutsideTarget(path)) == Bytes{'o', 'l', 'd'};
@@ -268,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         Blocker{"ReadOnlyFile",
                 [](const std::string& path) {
                     test::WriteFile(path, {'o', 'l', 'd'});
-                    chmod(path.c_str(), 0444);
+                    test::MakeReadOnly(path);
+                    return true;
                 },
                 [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
                 false}),
@@ -314,6 +324,9 @@ INSTANTIATE_TEST_SUITE_P(WriteFailure, ImageInTheWayTest,
                                            ImageInTheWay{"SoundFile", "Snd/583.wav", false, "Snd 1"},
                                            ImageInTheWay{"HardLinkedBitmap", "Misc/242.bmp", true, "Misc 1"}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Named pipes, /proc and the file size limit are POSIX only.
+#ifndef _WIN32
 
 // Opens a pipe for writing whenever a reader waits on it, until stopped: each open of the image
 // by the command line or the run goes through, and its first seek fails.
@@ -468,6 +481,8 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
     }
 }
 
+#endif
+
 // The blocked files of BlockedOutputTest with the pictures as PNG files, and a manifest that lists
 // them under failed.
 const char* const kBlockedPngFiles[] = {"Raw/008.bin",  "Creatures/00.0.png",
@@ -477,13 +492,14 @@ const char* const kBlockedPngFiles[] = {"Raw/008.bin",  "Creatures/00.0.png",
 class BlockedPngOutputTest : public ::testing::TestWithParam<Blocker> {};
 
 TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
-    if (!GetParam().stopsRoot && geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+    if (!GetParam().stopsRoot && !test::ReadOnlyStopsWriting())
+        GTEST_SKIP() << "file permissions do not stop this user";
     TempDir dir;
     EveryStage().WriteTo(dir / "image.smc");
     for (const char* file : kBlockedPngFiles) {
         const std::string path = dir / (std::string("out/") + file);
         fs::create_directories(fs::path(path).parent_path());
-        GetParam().block(path);
+        if (!GetParam().block(path)) GTEST_SKIP() << "this system cannot place it";
     }
 
     const test::ProcessResult r = test::RunProgram(
@@ -512,12 +528,13 @@ TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
 INSTANTIATE_TEST_SUITE_P(
     WriteFailure, BlockedPngOutputTest,
     ::testing::Values(
-        Blocker{"FolderOfTheSameName", [](const std::string& path) { fs::create_directory(path); },
+        Blocker{"FolderOfTheSameName", [](const std::string& path) { return fs::create_directory(path); },
                 [](const std::string& path) { return fs::is_empty(path); }, true},
         Blocker{"ReadOnlyFile",
                 [](const std::string& path) {
                     test::WriteFile(path, {'o', 'l', 'd'});
-                    chmod(path.c_str(), 0444);
+                    test::MakeReadOnly(path);
+                    return true;
                 },
                 [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
                 false}),

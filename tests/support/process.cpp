@@ -3,11 +3,50 @@
 #include "tests/support/rom_builder.h"
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 namespace test {
 
 namespace {
+
+std::string ReadText(const std::string& path) {
+    std::vector<std::uint8_t> bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+#ifdef _WIN32
+
+// One argument as the C runtime splits a command line: in double quotes, with backslashes
+// doubled only before a quote.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+        } else if (c == '"') {
+            quoted.append(2 * backslashes + 1, '\\');
+            backslashes = 0;
+        } else {
+            backslashes = 0;
+        }
+        quoted += c;
+    }
+    quoted.append(backslashes, '\\');
+    return quoted + "\"";
+}
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+#else
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -15,21 +54,53 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string ReadText(const std::string& path) {
-    std::vector<std::uint8_t> bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+#endif
 
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return RunProgramWithin(0, program, arguments);
+}
+
+ProcessResult RunProgramWithin(int seconds, const std::string& program,
+                               const std::vector<std::string>& arguments) {
     TempDir dir;
     std::string command = Quoted(program);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    ProcessResult result;
+#ifdef _WIN32
+    HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = Inheritable(dir / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = Inheritable(dir / "err", GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+        const DWORD wait = seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : INFINITE;
+        DWORD code = 0;
+        if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+            TerminateProcess(process.hProcess, 124);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            result.status = 124;
+        } else if (GetExitCodeProcess(process.hProcess, &code)) {
+            result.status = static_cast<int>(code);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {in, out, err})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+#else
+    if (seconds > 0) command = "timeout " + std::to_string(seconds) + " " + command;
     command += " </dev/null >" + Quoted(dir / "out") + " 2>" + Quoted(dir / "err");
     const int raw = std::system(command.c_str());
-    ProcessResult result;
     if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
+#endif
     result.out = ReadText(dir / "out");
     result.err = ReadText(dir / "err");
     return result;

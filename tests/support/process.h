@@ -13,5 +13,8 @@ struct ProcessResult {
 };
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// The same, ended after the given seconds: the status is then 124.
+ProcessResult RunProgramWithin(int seconds, const std::string& program,
+                               const std::vector<std::string>& arguments);
 
 }  // namespace test

@@ -5,6 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#include <random>
+#include <string>
+#endif
 
 namespace test {
 
@@ -71,9 +77,25 @@ RomBuilder& RomBuilder::Truncate(std::size_t length) {
 void RomBuilder::WriteTo(const std::string& path) const { WriteFile(path, bytes_); }
 
 TempDir::TempDir() {
+#ifdef _WIN32
+    // A name no other folder has: the process, a count, and a random part for earlier runs'
+    // leftovers.
+    static unsigned made = 0;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() /
+            ("quillmere-test-" + std::to_string(_getpid()) + "-" + std::to_string(made++) + "-" +
+             std::to_string(random() % 100000));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -98,6 +120,13 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+#ifdef _WIN32
+    // The path is the active code page's text, as the program under test takes it.
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    return std::filesystem::exists(path);
+#endif
+}
 
 }  // namespace test

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Writes a sample cartridge image, made from scratch, for trying the extraction."};
     std::string game;
     std::string output;
+    // Paths may begin with a slash on every system: no option is written the Windows way.
+    app.allow_windows_style_options(false);
     app.add_option("--game", game, "Version whose table offsets the image follows: jp or us")
         ->required()
         ->check(CLI::IsMember({"jp", "us"}));
