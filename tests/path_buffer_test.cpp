@@ -90,7 +90,7 @@ TEST(PathBuffer, CopiesAreIndependent) {
 
 // In a double-byte code page (932 here: 0x95 0x5C is one character whose second byte has the
 // backslash's value) Join and the cut go by characters. The Windows build runs these once more in
-// such a code page (windows.path_buffer_double_byte); elsewhere they skip.
+// such a code page (windows.double_byte); elsewhere they skip.
 class PathBufferDoubleByte : public ::testing::Test {
 protected:
     void SetUp() override {
