@@ -79,8 +79,16 @@ ProcessResult RunProgramWithin(int seconds, const std::string& program,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    // A start that fails is tried again a few times: wine under load now and then refuses one.
+    DWORD startError = 0;
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 nullptr, &startup, &process) != 0;
+        if (!started) startError = GetLastError();
+    }
+    if (started) {
         const DWORD wait = seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : INFINITE;
         DWORD code = 0;
         if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
@@ -103,6 +111,9 @@ ProcessResult RunProgramWithin(int seconds, const std::string& program,
 #endif
     result.out = ReadText(dir / "out");
     result.err = ReadText(dir / "err");
+#ifdef _WIN32
+    if (!started) result.err += "CreateProcess failed: error " + std::to_string(startError) + "\n";
+#endif
     return result;
 }
 
