@@ -15,7 +15,15 @@ namespace {
 
 std::string ReadText(const std::string& path) {
     std::vector<std::uint8_t> bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
+    std::string text(bytes.begin(), bytes.end());
+#ifdef _WIN32
+    // A Windows program's text output ends its lines with CR LF; read it as text mode would.
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    text = std::move(lines);
+#endif
+    return text;
 }
 
 #ifdef _WIN32
