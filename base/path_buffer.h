@@ -22,12 +22,13 @@ public:
     // of a double-byte character), then the name.
     PathBuffer& Join(const char* name);
 
+    // Whether the last character is the separator (not the second byte of a double-byte one).
+    bool EndsWithSeparator() const;
+
     const char* Text() const { return bytes_; }
     std::size_t Length() const;
 
 private:
-    bool EndsWithSeparator() const;
-
     char bytes_[kMaxLength + 1];
 };
 

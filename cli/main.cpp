@@ -9,6 +9,7 @@
 #include "extract/run_message.h"
 #include "image/picture_writer.h"
 #include "platform/file.h"
+#include "platform/text.h"
 #include "png/png_writer.h"
 
 #include <CLI/CLI.hpp>
@@ -117,12 +118,21 @@ bool IsSeparator(char c) { return c == '/' || c == PathBuffer::kSeparator; }
 
 // Makes the output folder and the missing folders above it, through the same system calls as the
 // run, so that the path names what the run will write into (the active code page's text on
-// Windows). Only the folder itself must be made: one above it may be a drive or a share that no
-// call can make. 0, or the error number of the last folder.
+// Windows). The path is walked by characters: in a double-byte code page a second byte with the
+// backslash's value ends no folder. Only the folder itself must be made: one above it may be a
+// drive or a share that no call can make. 0, or the error number of the last folder.
 int MakeFolders(const std::string& path) {
-    for (std::size_t end = 1; end < path.size(); ++end)
-        if (IsSeparator(path[end]) && !IsSeparator(path[end - 1]))
-            EnsureFolder(path.substr(0, end).c_str());
+    bool afterSeparator = true;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (platform::IsLeadByte(path[i]) && i + 1 < path.size()) {
+            ++i;
+            afterSeparator = false;
+            continue;
+        }
+        const bool separator = IsSeparator(path[i]);
+        if (separator && !afterSeparator) EnsureFolder(path.substr(0, i).c_str());
+        afterSeparator = separator;
+    }
     return EnsureFolder(path.c_str()).error;
 }
 

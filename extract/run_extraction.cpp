@@ -28,7 +28,8 @@ CutShortItems ExtractionReport::CutShort() const {
 bool OutputFolderFits(const char* outputFolder) {
     if (!outputFolder || outputFolder[0] == '\0') return false;
     const std::size_t length = std::strlen(outputFolder);
-    const std::size_t separator = outputFolder[length - 1] == PathBuffer::kSeparator ? 0 : 1;
+    if (length > PathBuffer::kMaxLength) return false;
+    const std::size_t separator = PathBuffer(outputFolder).EndsWithSeparator() ? 0 : 1;
     return length + separator + std::strlen(kLongestRunPath) <= PathBuffer::kMaxLength;
 }
 

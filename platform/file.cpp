@@ -76,6 +76,10 @@ void File::Seek(std::int64_t offset) {
     if (stream_ && offset >= 0 && !std::feof(stream_) && Tell(stream_) == offset) return;
     if (!stream_ || offset < 0 || !SeekTo(stream_, offset))
         throw FileError("seek", path_, stream_ ? errno : EBADF);
+#ifdef _WIN32
+    // Windows' C library may keep the end mark over a seek; a read error, if any, stays told.
+    if (std::feof(stream_) && !std::ferror(stream_)) std::clearerr(stream_);
+#endif
 }
 
 bool File::ReachedEnd() const { return stream_ && std::feof(stream_); }

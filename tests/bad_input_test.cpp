@@ -168,7 +168,7 @@ TEST_P(BadImageTest, IsNoKnownVersionAndMakesNoFolder) {
     const std::string image = c.make(dir);
     const auto before = Snapshot(dir.Path());
 
-    const test::ProcessResult r = test::RunProgram("timeout", {"60", QUILLMERE_CLI, image, dir / kOutput});
+    const test::ProcessResult r = test::RunProgramWithin(60, QUILLMERE_CLI, {image, dir / kOutput});
 
     ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Snapshot(dir.Path()), before);

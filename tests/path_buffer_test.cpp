@@ -1,5 +1,6 @@
 #include "base/path_buffer.h"
 
+#include "extract/run_extraction.h"
 #include "platform/text.h"
 #include "tests/support/rom_builder.h"
 
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -88,7 +90,7 @@ TEST(PathBuffer, CopiesAreIndependent) {
 
 // In a double-byte code page (932 here: 0x95 0x5C is one character whose second byte has the
 // backslash's value) Join and the cut go by characters. The Windows build runs these once more in
-// such a code page (windows.path_buffer_double_byte); elsewhere they skip.
+// such a code page (windows.double_byte); elsewhere they skip.
 class PathBufferDoubleByte : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,6 +112,16 @@ TEST_F(PathBufferDoubleByte, CutLeavesOutACharacterThatDoesNotFit) {
     EXPECT_EQ(std::string(PathBuffer(split.c_str()).Text()), std::string(259, 'a'));
     const std::string fits = std::string(258, 'a') + "\x95\x5C" + "b";
     EXPECT_EQ(std::string(PathBuffer(fits.c_str()).Text()), fits.substr(0, 260));
+}
+
+// A folder whose last character ends in the backslash's value still gets a separator before the
+// run's paths, so it fits only with room for one.
+TEST_F(PathBufferDoubleByte, FolderEndingInASecondByteNeedsRoomForASeparator) {
+    const std::size_t room = PathBuffer::kMaxLength - 1 - std::strlen(kLongestRunPath);
+    const std::string fits = std::string(room - 2, 'a') + "\x95\x5C";
+    const std::string over = std::string(room - 1, 'a') + "\x95\x5C";
+    EXPECT_TRUE(OutputFolderFits(fits.c_str()));
+    EXPECT_FALSE(OutputFolderFits(over.c_str()));
 }
 
 TEST(EnsureFolder, CreatesOnlyTheLastComponent) {

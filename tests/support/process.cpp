@@ -15,7 +15,15 @@ namespace {
 
 std::string ReadText(const std::string& path) {
     std::vector<std::uint8_t> bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
+    std::string text(bytes.begin(), bytes.end());
+#ifdef _WIN32
+    // A Windows program's text output ends its lines with CR LF; read it as text mode would.
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    text = std::move(lines);
+#endif
+    return text;
 }
 
 #ifdef _WIN32
@@ -79,8 +87,16 @@ ProcessResult RunProgramWithin(int seconds, const std::string& program,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    // A start that fails is tried again a few times: wine under load now and then refuses one.
+    DWORD startError = 0;
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 nullptr, &startup, &process) != 0;
+        if (!started) startError = GetLastError();
+    }
+    if (started) {
         const DWORD wait = seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : INFINITE;
         DWORD code = 0;
         if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
@@ -103,6 +119,9 @@ ProcessResult RunProgramWithin(int seconds, const std::string& program,
 #endif
     result.out = ReadText(dir / "out");
     result.err = ReadText(dir / "err");
+#ifdef _WIN32
+    if (!started) result.err += "CreateProcess failed: error " + std::to_string(startError) + "\n";
+#endif
     return result;
 }
 
