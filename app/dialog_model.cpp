@@ -25,7 +25,8 @@ std::string Listed(const std::vector<const char*>& parts) {
 // Why the image gave no version to check, as a sentence.
 std::string NoVersionReason(const std::string& romPath, const ImageIdentity& identity) {
     if (!identity.readable)
-        return AsSentence(Quoted(romPath) + " cannot be read: " + std::strerror(identity.openError));
+        return AsSentence(Quoted(romPath) +
+                          " cannot be read: " + std::strerror(identity.openError));
     if (identity.version == GameVersion::Unknown)
         return AsSentence("the version of " + Quoted(romPath) + " could not be told");
     return AsSentence(Quoted(romPath) + " looks like " +
@@ -89,9 +90,10 @@ ExtractorDialogModel::ExtractCheck ExtractorDialogModel::CheckExtract() {
 
     const std::int32_t identified = VersionIndex(identity_.version);
     if (identity_.confident && identified >= 0 && identified != m_nVersion) {
-        return {Step::Ask, AsSentence(Quoted(m_strRomPath) + " looks like " + VersionLabel(identified) +
-                                      ", but " + VersionLabel(m_nVersion) + " is checked") +
-                               " Extract it as " + VersionLabel(m_nVersion) + " all the same?"};
+        return {Step::Ask,
+                AsSentence(Quoted(m_strRomPath) + " looks like " + VersionLabel(identified) +
+                           ", but " + VersionLabel(m_nVersion) + " is checked") +
+                    " Extract it as " + VersionLabel(m_nVersion) + " all the same?"};
     }
     return {Step::Run, {}};
 }
@@ -109,7 +111,8 @@ ExtractorDialogModel::Outcome ExtractorDialogModel::Extract() {
     }
     if (result != kRunCompleted) {
         // A run that stopped early wrote little or nothing.
-        return {Icon::Error, AsSentence(RunFailureMessage(result, report, m_strRomPath, m_strFolder))};
+        return {Icon::Error,
+                AsSentence(RunFailureMessage(result, report, m_strRomPath, m_strFolder))};
     }
     lastOutput_ = m_strFolder;
     std::vector<std::string> lines;
@@ -124,8 +127,9 @@ std::string ExtractorDialogModel::ShowFiles() {
     if (lastOutput_.empty()) return {};
     const int error = open_(lastOutput_.c_str());
     if (error == 0) return {};
-    return AsSentence("cannot show " + Quoted(lastOutput_) + " in the file manager: " +
-                      (error == ENOENT ? "no program to open it with was found" : std::strerror(error)));
+    return AsSentence(
+        "cannot show " + Quoted(lastOutput_) + " in the file manager: " +
+        (error == ENOENT ? "no program to open it with was found" : std::strerror(error)));
 }
 
 std::string ExtractorDialogModel::FolderPickerStart(const std::string& currentDirectory) const {

@@ -61,21 +61,25 @@ public:
     // In tab order.
     static constexpr ControlTemplate kControls[] = {
         {ControlKind::Label, -1, "romLabel", "DM.SMC:", 5, 5, 27, 8, kGroup},
-        {ControlKind::Edit, kIdRomEdit, "romEdit", "", 45, 5, 85, 14, kBorder | kAutoHorzScroll | kTabStop},
+        {ControlKind::Edit, kIdRomEdit, "romEdit", "", 45, 5, 85, 14,
+         kBorder | kAutoHorzScroll | kTabStop},
         {ControlKind::Button, kIdRomBrowse, "romBrowse", "...", 133, 5, 18, 14, kTabStop},
         // The version group is one tab stop; the arrow keys move within it.
-        {ControlKind::Radio, kIdVersionJp10, "versionJp10", "DM snes JP 1.0", 45, 20, 62, 10, kGroup | kTabStop},
+        {ControlKind::Radio, kIdVersionJp10, "versionJp10", "DM snes JP 1.0", 45, 20, 62, 10,
+         kGroup | kTabStop},
         {ControlKind::Radio, kIdVersionUs, "versionUs", "DM snes US", 45, 30, 53, 10, 0},
         {ControlKind::Label, -1, "folderLabel", "New folder:", 5, 40, 34, 8, kGroup},
-        {ControlKind::Edit, kIdFolderEdit, "folderEdit", "", 45, 40, 85, 14, kBorder | kAutoHorzScroll | kTabStop},
+        {ControlKind::Edit, kIdFolderEdit, "folderEdit", "", 45, 40, 85, 14,
+         kBorder | kAutoHorzScroll | kTabStop},
         {ControlKind::Button, kIdFolderBrowse, "folderBrowse", "...", 133, 40, 18, 14, kTabStop},
         {ControlKind::DefaultButton, kIdExtract, "extract", "Extract", 46, 60, 50, 14, kTabStop},
         {ControlKind::Button, kIdClose, "close", "Close", 101, 60, 50, 14, kTabStop},
     };
 
     // The extraction "Extract" runs; RunExtraction unless replaced.
-    using Extraction = std::function<std::int32_t(const char* romPath, const char* outputFolder,
-                                                  std::int32_t versionIndex, ExtractionReport* report)>;
+    using Extraction =
+        std::function<std::int32_t(const char* romPath, const char* outputFolder,
+                                   std::int32_t versionIndex, ExtractionReport* report)>;
 
     // What tells an image's version; IdentifyImage unless replaced.
     using Identification = std::function<ImageIdentity(const char* romPath)>;

@@ -27,7 +27,8 @@ class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font) {
         const QFontMetrics metrics(font);
-        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const QString letters =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
         baseY_ = metrics.height();
     }
@@ -45,12 +46,15 @@ private:
 
 std::string LocalPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString FromLocalPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 // The picker's filter: the model's entries, in order, each label naming its own pattern.
 QString RomFilter() {
     QStringList entries;
-    for (const Model::FileFilter& filter : Model::kRomFilters) entries << QString::fromLatin1(filter.label);
+    for (const Model::FileFilter& filter : Model::kRomFilters)
+        entries << QString::fromLatin1(filter.label);
     return entries.join(QStringLiteral(";;"));
 }
 
@@ -88,8 +92,7 @@ public:
 
 }  // namespace
 
-CExtractorDlg::CExtractorDlg(QWidget* parent)
-    : QDialog(parent), prompts_(DefaultPrompts()) {
+CExtractorDlg::CExtractorDlg(QWidget* parent) : QDialog(parent), prompts_(DefaultPrompts()) {
     setWindowTitle(QString::fromLatin1(kCaption));
     setAcceptDrops(true);
     CreateControls();
@@ -263,7 +266,8 @@ void CExtractorDlg::OnOK() {
         ShowMessage(QMessageBox::Warning, QString::fromLocal8Bit(check.text));
         return;
     case Step::Ask:
-        if (!prompts_.question(this, QString::fromLatin1(kCaption), QString::fromLocal8Bit(check.text)))
+        if (!prompts_.question(this, QString::fromLatin1(kCaption),
+                               QString::fromLocal8Bit(check.text)))
             return;
         break;
     case Step::Run:
@@ -283,6 +287,7 @@ void CExtractorDlg::OnOK() {
     if (!failure.empty()) ShowMessage(QMessageBox::Critical, QString::fromLocal8Bit(failure));
 }
 
-bool CExtractorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text, const QString& extraButton) {
+bool CExtractorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                const QString& extraButton) {
     return prompts_.message(this, icon, QString::fromLatin1(kCaption), text, extraButton);
 }

@@ -22,9 +22,11 @@ public:
     // they can be replaced to drive it without one.
     struct Prompts {
         // Returns the chosen file's path, or an empty text when the user cancelled.
-        std::function<QString(QWidget* parent, const QString& start, const QString& filter)> openFile;
+        std::function<QString(QWidget* parent, const QString& start, const QString& filter)>
+            openFile;
         // Returns the chosen folder, or an empty text when the user cancelled.
-        std::function<QString(QWidget* parent, const QString& title, const QString& start)> chooseFolder;
+        std::function<QString(QWidget* parent, const QString& title, const QString& start)>
+            chooseFolder;
         // Shows a message with "OK" and, when extraButton is not empty, a button of that text;
         // returns true when the user pressed that one.
         std::function<bool(QWidget* parent, QMessageBox::Icon icon, const QString& caption,

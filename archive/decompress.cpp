@@ -21,10 +21,10 @@ enum class PixelOp : std::uint8_t {
 };
 
 constexpr PixelOp kPixelOps[16] = {
-    PixelOp::ShortRun, PixelOp::ShortRun,  PixelOp::ShortRun, PixelOp::ShortRun,
-    PixelOp::ShortRun, PixelOp::ShortRun,  PixelOp::ShortRun, PixelOp::ShortRun,
-    PixelOp::ByteRun,  PixelOp::Literal,   PixelOp::Skip,     PixelOp::CopyThenV,
-    PixelOp::WordRun,  PixelOp::Skip,      PixelOp::Skip,     PixelOp::WordCopy,
+    PixelOp::ShortRun, PixelOp::ShortRun, PixelOp::ShortRun, PixelOp::ShortRun,
+    PixelOp::ShortRun, PixelOp::ShortRun, PixelOp::ShortRun, PixelOp::ShortRun,
+    PixelOp::ByteRun,  PixelOp::Literal,  PixelOp::Skip,     PixelOp::CopyThenV,
+    PixelOp::WordRun,  PixelOp::Skip,     PixelOp::Skip,     PixelOp::WordCopy,
 };
 
 // Carries out one command; false when input ran out or the output refused a pixel. added gets

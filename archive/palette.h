@@ -6,7 +6,9 @@
 
 class ByteSource;
 class VersionProfile;
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 struct PaletteTables {
     static constexpr int kPaletteAEntries = 256;

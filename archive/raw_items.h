@@ -11,7 +11,9 @@ class ExtractionObserver;
 class FileByteStream;
 class MemoryByteStream;
 class VersionProfile;
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 inline constexpr std::uint32_t kItemCount = 695;
 

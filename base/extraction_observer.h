@@ -11,10 +11,10 @@ enum class PaletteName : std::uint8_t { A, B };
 
 struct RawItemFacts {
     std::uint32_t number;
-    std::uint32_t type;        // the item's type code
-    std::uint32_t fileOffset;  // where its stored bytes start in the image, header included
-    std::uint32_t storedSize;  // its size in the image, packed
-    const std::uint8_t* bytes; // the raw file's bytes
+    std::uint32_t type;         // the item's type code
+    std::uint32_t fileOffset;   // where its stored bytes start in the image, header included
+    std::uint32_t storedSize;   // its size in the image, packed
+    const std::uint8_t* bytes;  // the raw file's bytes
     std::size_t length;
 };
 

@@ -28,7 +28,8 @@ int Pack(const fs::path& source, const fs::path& archive) {
             out << "D " << name << "\n";
         } else if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
             out << "F " << name << " " << bytes.size() << "\n" << bytes;
         }
     }
@@ -50,7 +51,8 @@ int Write(const fs::path& archive, const fs::path& target) {
     for (std::size_t at = 0; at < bytes.size();) {
         const char kind = bytes[at];
         const std::size_t end = static_cast<std::size_t>(
-            std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), '\n') - bytes.begin());
+            std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), '\n') -
+            bytes.begin());
         std::string line(bytes.data() + at + 2, end - at - 2);
         at = end + 1;
         if (kind == 'D') {
@@ -75,6 +77,7 @@ int Write(const fs::path& archive, const fs::path& target) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return Pack(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: quillmere-floor pack SOURCE-TREE ARCHIVE | write ARCHIVE TARGET-FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: quillmere-floor pack SOURCE-TREE ARCHIVE | write ARCHIVE TARGET-FOLDER\n");
     return 2;
 }

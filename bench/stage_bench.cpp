@@ -22,8 +22,17 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes SoundItem() {
     constexpr int kBlocks = 400;
     const int length = 11 + 9 * kBlocks;
-    Bytes item = {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
-                  0, 0, 0, 0, 0, 0x03, 0xE8, 0, 0};
+    Bytes item = {static_cast<std::uint8_t>(length & 0xFF),
+                  static_cast<std::uint8_t>(length >> 8),
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0x03,
+                  0xE8,
+                  0,
+                  0};
     std::mt19937 random(3);
     for (int block = 0; block < kBlocks; ++block) {
         item.push_back(static_cast<std::uint8_t>((8 << 4) | ((block % 4) << 2)));

@@ -1,7 +1,6 @@
-// quillmere-cli [--game auto|jp|us] [--format bmp|png|both] [--transparent N] [--manifest] ROM OUTPUT-FOLDER
-// quillmere-cli --info ROM
-// Gathers the three inputs, runs the extraction and tells what it produced or why it failed; or
-// tells what the image is.
+// quillmere-cli [--game auto|jp|us] [--format bmp|png|both] [--transparent N] [--manifest] ROM
+// OUTPUT-FOLDER quillmere-cli --info ROM Gathers the three inputs, runs the extraction and tells
+// what it produced or why it failed; or tells what the image is.
 #include "cli/manifest.h"
 #include "base/path_buffer.h"
 #include "extract/identify_image.h"
@@ -61,13 +60,14 @@ int PrintInfo(const std::string& rom) {
     if (identity.headerPresent) {
         line("title", EscapedTitle(identity.title));
         line("map-mode", Hex(identity.mapMode, 2));
-        line("destination", Hex(identity.destination, 2) + " (" + DestinationName(identity.destination) + ")");
+        line("destination",
+             Hex(identity.destination, 2) + " (" + DestinationName(identity.destination) + ")");
         line("revision", std::to_string(identity.revision));
     } else {
         line("title", "(the image ends before its cartridge header)");
     }
-    const std::string stored = "stored " + Hex(identity.storedChecksum, 4).substr(2) + ", computed " +
-                               Hex(identity.computedChecksum, 4).substr(2);
+    const std::string stored = "stored " + Hex(identity.storedChecksum, 4).substr(2) +
+                               ", computed " + Hex(identity.computedChecksum, 4).substr(2);
     if (!identity.checksumComputed)
         line("checksum", "not computed (the image is larger than any cartridge)");
     else
@@ -83,7 +83,8 @@ int PrintInfo(const std::string& rom) {
     }
     line("version", GameVersionName(identity.version));
     line("confident", identity.confident ? "yes" : "no");
-    if (identity.headerDisagrees) line("note", HeaderSays(identity) + ", which disagrees with its item archive");
+    if (identity.headerDisagrees)
+        line("note", HeaderSays(identity) + ", which disagrees with its item archive");
     const ArchiveExtent& archive = identity.archive;
     if (!archive.known) {
         line("archive", "none (the image ends inside the item directory)");
@@ -159,7 +160,8 @@ int Extract(const std::string& game, const std::string& rom, const std::string& 
     GameVersion version = GameVersionFromName(game);
     if (game == "auto") {
         version = identity.version;
-        if (version == GameVersion::Unknown) return Fail(UnknownVersionMessage(rom.c_str(), identity));
+        if (version == GameVersion::Unknown)
+            return Fail(UnknownVersionMessage(rom.c_str(), identity));
     } else if (identity.confident && identity.version != version) {
         Warn(VersionMismatchMessage(version, identity));
     }
@@ -211,20 +213,25 @@ int main(int argc, char** argv) {
     // Paths may begin with a slash on every system: no option is written the Windows way.
     app.allow_windows_style_options(false);
     app.add_option("--game", game,
-                   "Game version: auto (default: as the image tells), jp (DM snes JP 1.0) or us (DM snes US)")
+                   "Game version: auto (default: as the image tells), jp (DM snes JP 1.0) or us "
+                   "(DM snes US)")
         ->check(CLI::IsMember({"auto", "jp", "us"}));
     OutputChoice choice;
     app.add_option("--format", choice.format, "Picture files: bmp (default), png or both")
         ->check(CLI::IsMember({"bmp", "png", "both"}));
-    auto* transparent =
-        app.add_option("--transparent", choice.transparent,
-                       "PNG only: make palette index N (0-15) fully transparent")
-            ->check(CLI::Range(0, 15));
+    auto* transparent = app.add_option("--transparent", choice.transparent,
+                                       "PNG only: make palette index N (0-15) fully transparent")
+                            ->check(CLI::Range(0, 15));
     app.add_flag("--manifest", choice.manifest,
                  "Write manifest.json: the image, every item, picture and sound, and failed files");
-    app.add_flag("--info", info, "Tell what the image is (form, cartridge header, checksum, version) and extract nothing");
-    app.add_option("ROM", rom, "Cartridge image: .smc with its 512-byte copier header, or .sfc without")->required();
-    auto* folder = app.add_option("OUTPUT-FOLDER", output, "Folder to extract into; created when missing");
+    app.add_flag(
+        "--info", info,
+        "Tell what the image is (form, cartridge header, checksum, version) and extract nothing");
+    app.add_option("ROM", rom,
+                   "Cartridge image: .smc with its 512-byte copier header, or .sfc without")
+        ->required();
+    auto* folder =
+        app.add_option("OUTPUT-FOLDER", output, "Folder to extract into; created when missing");
 
     try {
         app.parse(argc, argv);

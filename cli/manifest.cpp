@@ -79,15 +79,15 @@ bool Manifest::DescribeImage(const std::string& imagePath, const std::string& ga
         crc = crc32(crc, buffer, static_cast<uInt>(got));
         size += got;
     }
-    json_["image"] = Json{{"name", platform::PathToUtf8(FileName(imagePath))},
-                          {"size", size},
-                          {"crc32", Crc32Text(crc)},
-                          {"game", game},
-                          {"identified",
-                           Json{{"form", identity.copierHeader ? "copier-header" : "headerless"},
-                                {"version", GameVersionName(identity.version)},
-                                {"confident", identity.confident},
-                                {"checksum", identity.checksumOk ? "ok" : "bad"}}}};
+    json_["image"] =
+        Json{{"name", platform::PathToUtf8(FileName(imagePath))},
+             {"size", size},
+             {"crc32", Crc32Text(crc)},
+             {"game", game},
+             {"identified", Json{{"form", identity.copierHeader ? "copier-header" : "headerless"},
+                                 {"version", GameVersionName(identity.version)},
+                                 {"confident", identity.confident},
+                                 {"checksum", identity.checksumOk ? "ok" : "bad"}}}};
     return true;
 }
 
@@ -115,7 +115,8 @@ void Manifest::RawItemWritten(const RawItemFacts& item) {
 void Manifest::PictureWritten(const PictureFacts& picture) {
     const std::string relative = Relative(picture.path);
     Json colours = Json::array();
-    for (std::size_t i = 0; i < kPaletteColours; ++i) colours.push_back(ColourText(picture.colours[i]));
+    for (std::size_t i = 0; i < kPaletteColours; ++i)
+        colours.push_back(ColourText(picture.colours[i]));
     json_["pictures"].push_back(Json{{"folder", FolderOf(relative)},
                                      {"file", FileName(relative)},
                                      {"item", picture.item},

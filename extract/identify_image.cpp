@@ -55,7 +55,8 @@ std::optional<Directory> ReadDirectory(const ImageView& image) {
         const std::int32_t low = image.Byte(ItemSizeTableOffset + 2 * i);
         const std::int32_t high = image.Byte(ItemSizeTableOffset + 2 * i + 1);
         if (type < 0 || low < 0 || high < 0) return std::nullopt;
-        directory.items[i] = {static_cast<std::uint32_t>(type), 0, static_cast<std::uint32_t>(low + 256 * high)};
+        directory.items[i] = {static_cast<std::uint32_t>(type), 0,
+                              static_cast<std::uint32_t>(low + 256 * high)};
     }
     PlaceItems(directory.items);
     return directory;
@@ -103,7 +104,8 @@ std::int64_t RawSize(const ItemRecord& item, const ImageView& image) {
 
 // Walks the pictures a version's creature and ornate tables name, as the picture stages do, and
 // judges each against its raw item.
-ProfileFit FitOf(const VersionProfile& profile, const Directory& directory, const ImageView& image) {
+ProfileFit FitOf(const VersionProfile& profile, const Directory& directory,
+                 const ImageView& image) {
     ProfileFit fit;
     auto judge = [&](std::uint32_t item, std::int32_t widthBytes, std::int32_t height) {
         ++fit.named;
@@ -165,7 +167,8 @@ void Decide(ImageIdentity& identity) {
     if (identity.structureVersion != GameVersion::Unknown) {
         identity.version = identity.structureVersion;
         identity.confident = true;
-        identity.headerDisagrees = identity.headerValid && identity.headerVersion != identity.version;
+        identity.headerDisagrees =
+            identity.headerValid && identity.headerVersion != identity.version;
         return;
     }
     // Both fit: the tables cannot tell, the header may.

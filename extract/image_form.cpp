@@ -43,11 +43,13 @@ void AddReason(std::string& reasons, const std::string& reason) {
 
 }  // namespace
 
-CartridgeHeader CartridgeHeader::Parse(const std::array<std::uint8_t, kCartridgeHeaderSize>& bytes) {
+CartridgeHeader CartridgeHeader::Parse(
+    const std::array<std::uint8_t, kCartridgeHeaderSize>& bytes) {
     using namespace cartridge_field;
     CartridgeHeader header;
     header.present = true;
-    header.title.assign(reinterpret_cast<const char*>(bytes.data()) + kTitle, kCartridgeTitleLength);
+    header.title.assign(reinterpret_cast<const char*>(bytes.data()) + kTitle,
+                        kCartridgeTitleLength);
     header.mapMode = bytes[kMapMode];
     header.cartridgeType = bytes[kCartridgeType];
     header.romSize = bytes[kRomSize];
@@ -93,8 +95,8 @@ FormDecision DecideImageForm(platform::File& image, std::int64_t imageSize) {
                   beyondBanks == 0 ? "size a whole number of 32 KiB banks"
                                    : "size 512 bytes over whole 32 KiB banks");
     }
-    decision.form = decision.scores[1] > decision.scores[0] ? ImageForm::Headerless
-                                                            : ImageForm::CopierHeader;
+    decision.form =
+        decision.scores[1] > decision.scores[0] ? ImageForm::Headerless : ImageForm::CopierHeader;
     const auto chosen = static_cast<std::size_t>(decision.form);
     decision.header = candidates[chosen];
     decision.reasons = reasons[chosen].empty() ? "nothing either way" : reasons[chosen];
@@ -111,7 +113,8 @@ RomChecksum::RomChecksum(std::uint64_t romSize) {
 
 void RomChecksum::Add(const std::uint8_t* bytes, std::size_t length) {
     while (length > 0 && current_ < parts_) {
-        const std::size_t take = leftInPart_ < length ? static_cast<std::size_t>(leftInPart_) : length;
+        const std::size_t take =
+            leftInPart_ < length ? static_cast<std::size_t>(leftInPart_) : length;
         std::uint64_t sum = 0;
         for (std::size_t i = 0; i < take; ++i) sum += bytes[i];
         partSum_[current_] += sum;

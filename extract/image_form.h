@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 enum class ImageForm { CopierHeader, Headerless };
 
@@ -47,7 +49,9 @@ struct CartridgeHeader {
     static CartridgeHeader Parse(const std::array<std::uint8_t, kCartridgeHeaderSize>& bytes);
 
     bool LoRom() const { return mapMode == 0x20 || mapMode == 0x30; }  // slow or fast ROM
-    bool ChecksumPairValid() const { return static_cast<std::uint16_t>(checksum + complement) == 0xFFFF; }
+    bool ChecksumPairValid() const {
+        return static_cast<std::uint16_t>(checksum + complement) == 0xFFFF;
+    }
     bool ResetVectorInRom() const { return resetVector >= 0x8000; }
     // Every byte printable ASCII and at least one of them not a space.
     bool TitlePrintable() const;

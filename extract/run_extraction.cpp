@@ -69,8 +69,8 @@ std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::i
     };
 
     ExtractionObserver* const observer = options ? options->observer : nullptr;
-    const PictureOutput pictureOutput{options ? options->pictureWriters : std::span<PictureWriter* const>(),
-                                      observer};
+    const PictureOutput pictureOutput{
+        options ? options->pictureWriters : std::span<PictureWriter* const>(), observer};
     const PictureOutput* const pictures = options ? &pictureOutput : nullptr;
 
     platform::File* file = &rom;

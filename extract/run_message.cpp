@@ -116,7 +116,8 @@ std::string Hex(unsigned value, int digits) {
 
 std::string ItemList(const std::vector<std::uint32_t>& first, unsigned count) {
     std::string list;
-    for (const std::uint32_t item : first) list += (list.empty() ? "" : ", ") + std::to_string(item);
+    for (const std::uint32_t item : first)
+        list += (list.empty() ? "" : ", ") + std::to_string(item);
     if (count > first.size()) list += ", ...";
     return list;
 }
@@ -140,17 +141,20 @@ std::string HeaderSays(const ImageIdentity& identity) {
         return "its cartridge header is blank or not one of a LoROM cartridge (title '" +
                EscapedTitle(identity.title) + "')";
     return "its cartridge header names '" + EscapedTitle(identity.title) + "', destination " +
-           DestinationName(identity.destination) + ", revision " + std::to_string(identity.revision);
+           DestinationName(identity.destination) + ", revision " +
+           std::to_string(identity.revision);
 }
 
 std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity) {
     const bool jp = identity.fit[0].Fits(), us = identity.fit[1].Fits();
     const std::string archive = !identity.archive.known ? "it holds no item archive"
                                 : jp && us              ? "its item archive fits both versions"
-                                : jp || us ? std::string("its item archive fits ") + (jp ? "jp" : "us")
-                                           : "its item archive fits neither version";
-    return Quoted(romPath ? romPath : "") + " is not an image of a known version: " +
-           HeaderSays(identity) + "; " + archive + "; --game jp or --game us extracts it anyway";
+                                : jp || us
+                                    ? std::string("its item archive fits ") + (jp ? "jp" : "us")
+                                    : "its item archive fits neither version";
+    return Quoted(romPath ? romPath : "") +
+           " is not an image of a known version: " + HeaderSays(identity) + "; " + archive +
+           "; --game jp or --game us extracts it anyway";
 }
 
 std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity) {
@@ -158,7 +162,8 @@ std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& ident
            GameVersionName(identity.version) + ": its archive fits that version's tables";
 }
 
-std::vector<std::string> RunWarnings(const ExtractionReport& report, const ImageIdentity& identity) {
+std::vector<std::string> RunWarnings(const ExtractionReport& report,
+                                     const ImageIdentity& identity) {
     std::vector<std::string> warnings;
     const CutShortItems cut = report.CutShort();
     if (cut.Count() > 0)
@@ -170,7 +175,8 @@ std::vector<std::string> RunWarnings(const ExtractionReport& report, const Image
         warnings.push_back(HeaderSays(identity) + ", but its item archive fits " +
                            GameVersionName(identity.structureVersion));
     // Without a cartridge header there is no stored checksum to hold the ROM data against.
-    if (identity.readable && identity.headerValid && identity.checksumComputed && !identity.checksumOk)
+    if (identity.readable && identity.headerValid && identity.checksumComputed &&
+        !identity.checksumOk)
         warnings.push_back("checksum does not match (stored " + Hex(identity.storedChecksum, 4) +
                            ", computed " + Hex(identity.computedChecksum, 4) +
                            "): bad dump or modified image");

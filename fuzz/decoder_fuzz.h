@@ -52,8 +52,9 @@ inline int RunDecoder(const std::uint8_t* data, std::size_t size, Decoder decode
     Input input(data, size);
     const std::uint8_t sizeChoice = input.Byte();
     const std::uint8_t fill = input.Byte();
-    const std::int32_t outputSize =
-        sizeChoice == 0 ? kItemBufferSize : sizeChoice == 255 ? 0 : sizeChoice;
+    const std::int32_t outputSize = sizeChoice == 0     ? kItemBufferSize
+                                    : sizeChoice == 255 ? 0
+                                                        : sizeChoice;
 
     // Exactly sized heap copies, so that any access past either end is caught.
     std::unique_ptr<std::uint8_t[]> item(new std::uint8_t[input.RestSize()]);

@@ -56,8 +56,8 @@ inline const std::string& ScratchFolder(const char* target) {
         std::filesystem::path base = "/dev/shm";
         if (!std::filesystem::is_directory(base, error) || access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path();
-        std::filesystem::path path = base / ("quillmere-fuzz-" + std::string(target) + "-" +
-                                             std::to_string(getpid()));
+        std::filesystem::path path =
+            base / ("quillmere-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(path, error);
         std::filesystem::create_directories(path);
         return path.string();

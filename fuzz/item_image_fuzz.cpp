@@ -66,12 +66,15 @@ Bytes ExpectedBitmap(std::int32_t width, std::int32_t height, const std::uint32_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);
     const bool wide = input.Byte() & 1;
-    const std::int32_t width = wide ? static_cast<std::int32_t>(input.U32()) : static_cast<std::int16_t>(input.U16());
-    const std::int32_t height = wide ? static_cast<std::int32_t>(input.U32()) : static_cast<std::int16_t>(input.U16());
+    const std::int32_t width =
+        wide ? static_cast<std::int32_t>(input.U32()) : static_cast<std::int16_t>(input.U16());
+    const std::int32_t height =
+        wide ? static_cast<std::int32_t>(input.U32()) : static_cast<std::int16_t>(input.U16());
     const std::uint32_t item = input.U32();
     const std::uint8_t colourSeed = input.Byte();
     std::uint32_t palette[16];
-    for (std::uint32_t k = 0; k < 16; ++k) palette[k] = 0x01030507u * (colourSeed + k) ^ 0xA5000000u;
+    for (std::uint32_t k = 0; k < 16; ++k)
+        palette[k] = 0x01030507u * (colourSeed + k) ^ 0xA5000000u;
 
     namespace fs = std::filesystem;
     const fs::path folder = fuzz::ScratchFolder("item-image");
@@ -85,11 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::snprintf(name, sizeof name, "%03u.bin", item);
     {
         std::ofstream raw(rawFolder / name, std::ios::binary);
-        raw.write(reinterpret_cast<const char*>(input.Rest()), static_cast<std::streamsize>(input.RestSize()));
+        raw.write(reinterpret_cast<const char*>(input.Rest()),
+                  static_cast<std::streamsize>(input.RestSize()));
     }
 
-    const ItemImageRequest request{PathBuffer(rawFolder.c_str()), item, width, height, palette,
-                                   output.c_str()};
+    const ItemImageRequest request{
+        PathBuffer(rawFolder.c_str()), item, width, height, palette, output.c_str()};
     StageReport report;
     const bool written = ExportItemImage(request, &report);
 

@@ -33,7 +33,8 @@ void SetItem(test::RomBuilder& rom, std::size_t number, std::uint8_t type, Bytes
 // Pixel bytes for a raw picture item: a few rows' worth, so pictures have some colour and some 0.
 Bytes Pixels(std::size_t number, std::size_t count) {
     Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(number * 7 + i * 13);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(number * 7 + i * 13);
     return bytes;
 }
 
@@ -48,7 +49,8 @@ Bytes Sound(std::size_t number) {
 
 void Tables(test::RomBuilder& rom, const Offsets& at) {
     std::vector<std::uint16_t> colours(256);
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint16_t>(i * 0x0421 + 3);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = static_cast<std::uint16_t>(i * 0x0421 + 3);
     rom.Colours(at.paletteA, colours);
     colours.resize(32);
     rom.Colours(at.paletteB, colours);
@@ -67,8 +69,10 @@ void Tables(test::RomBuilder& rom, const Offsets& at) {
     }
 
     // Wall sets 0..7 fill the space up to the floor sets; floor sets 0..3.
-    for (std::size_t n = 0; n < 60; ++n) rom.Put(test::kHeader + at.wallIndex + n, {static_cast<std::uint8_t>(n % 8)});
-    for (std::size_t m = 0; m < 9; ++m) rom.Put(test::kHeader + at.floorIndex + m, {static_cast<std::uint8_t>(m % 4)});
+    for (std::size_t n = 0; n < 60; ++n)
+        rom.Put(test::kHeader + at.wallIndex + n, {static_cast<std::uint8_t>(n % 8)});
+    for (std::size_t m = 0; m < 9; ++m)
+        rom.Put(test::kHeader + at.floorIndex + m, {static_cast<std::uint8_t>(m % 4)});
     for (std::size_t s = 0; s < 8; ++s)
         for (std::size_t r = 11; r < 13; ++r)
             rom.Put(test::kHeader + at.wallTable + 78 * s + 6 * r + 4,
@@ -85,15 +89,22 @@ Bytes BaseImage() {
     Tables(rom, test::kUs);
 
     // Picture items of every stage, stored; a few packed ones of both kinds among them.
-    for (const MiscImageEntry& entry : MiscImagesPaletteA) SetItem(rom, entry.itemNumber, 0, Pixels(entry.itemNumber, 24));
-    for (const MiscImageEntry& entry : MiscImagesPaletteB) SetItem(rom, entry.itemNumber, 1, Pixels(entry.itemNumber, 24));
+    for (const MiscImageEntry& entry : MiscImagesPaletteA)
+        SetItem(rom, entry.itemNumber, 0, Pixels(entry.itemNumber, 24));
+    for (const MiscImageEntry& entry : MiscImagesPaletteB)
+        SetItem(rom, entry.itemNumber, 1, Pixels(entry.itemNumber, 24));
     for (std::size_t item = kFirstWallItem; item < kFirstWallItem + 2 * kWallOrnateCount; ++item)
         SetItem(rom, item, 0, Pixels(item, 8));
     for (std::size_t item = kFirstFloorItem; item < kFirstFloorItem + 6 * kFloorOrnateCount; ++item)
         SetItem(rom, item, 0, Pixels(item, 6));
-    for (std::size_t item = 373; item < 373 + 4 * 27; ++item) SetItem(rom, item, 0, Pixels(item, 12));
-    SetItem(rom, 2, 2, {24, 0, 4, 0, 0x31, 0xB2, 0x02, 0x95, 0x02, 0xAB, 0xC4, 0x00, 0x03, 0xF0, 0x00, 0x02, 0x8E, 0x09});
-    SetItem(rom, 3, 3, {0, 0, 0, 40, 0x02, 0x41, 0x42, 0x88, 0x02, 0x85, 0x01, 0x81, 0x00, 0xBE, 0x04, 0x03, 1, 2, 3});
+    for (std::size_t item = 373; item < 373 + 4 * 27; ++item)
+        SetItem(rom, item, 0, Pixels(item, 12));
+    SetItem(rom, 2, 2,
+            {24, 0, 4, 0, 0x31, 0xB2, 0x02, 0x95, 0x02, 0xAB, 0xC4, 0x00, 0x03, 0xF0, 0x00, 0x02,
+             0x8E, 0x09});
+    SetItem(rom, 3, 3,
+            {0, 0, 0, 40, 0x02, 0x41, 0x42, 0x88, 0x02, 0x85, 0x01, 0x81, 0x00, 0xBE, 0x04, 0x03, 1,
+             2, 3});
     SetItem(rom, 380, 2, {4, 0, 8, 0, 0x71, 0xB1, 0x05, 0xF2, 0x00, 0x06});
     SetItem(rom, 381, 3, {0, 0, 0, 30, 0x03, 9, 8, 7, 0xA0, 0x00, 0x7F, 0x01});
     SetItem(rom, 1, 7, {1, 2, 3});
@@ -132,7 +143,8 @@ std::vector<Region> Regions(const Bytes& image) {
     return regions;
 }
 
-const std::set<std::string> kStageFolders = {"Raw", "Creatures", "Wall_Ornates", "Floor_Ornates", "Misc", "Snd"};
+const std::set<std::string> kStageFolders = {"Raw",           "Creatures", "Wall_Ornates",
+                                             "Floor_Ornates", "Misc",      "Snd"};
 
 }  // namespace
 
@@ -147,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = input.Byte();
     Bytes image = base;
     std::size_t cut = image.size();
-    if (flags & 2) cut = (input.U16() | static_cast<std::size_t>(input.Byte()) << 16) % (image.size() + 1);
+    if (flags & 2)
+        cut = (input.U16() | static_cast<std::size_t>(input.Byte()) << 16) % (image.size() + 1);
     while (input.RestSize() >= 4) {
         const Region& region = regions[input.Byte() % regions.size()];
         const std::size_t at = region.offset + input.U16() % region.length;
@@ -157,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(image.data() + at, bytes, std::min(taken, image.size() - at));
     }
     image.resize(cut);
-    if (flags & 4) image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(512, image.size())));
+    if (flags & 4)
+        image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min<std::size_t>(512, image.size())));
 
     namespace fs = std::filesystem;
     const fs::path folder = fuzz::ScratchFolder("run");
@@ -168,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directory(output);
     {
         std::ofstream rom(romPath, std::ios::binary | std::ios::trunc);
-        rom.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        rom.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
     }
 
     std::int32_t versionIndex = flags & 1;
@@ -176,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Identification reads any image without raising and tells a verdict it can act on.
         const ImageIdentity identity = IdentifyImage(romPath.c_str());
         fuzz::Require(identity.readable, "identification reads every image that opens");
-        fuzz::Require(identity.version == GameVersion::Unknown || identity.structureVersion == identity.version ||
-                          !identity.confident,
+        fuzz::Require(identity.version == GameVersion::Unknown ||
+                          identity.structureVersion == identity.version || !identity.confident,
                       "a confident version is the one the archive fits");
         if (identity.version != GameVersion::Unknown) versionIndex = VersionIndex(identity.version);
     }
@@ -189,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::FileError&) {
         // Ends the run with a message at the front ends; not a fault of the input handling.
     }
-    fuzz::Require(result == kRunCompleted || result == kRunRawItemsFailed, "the image opens and the folder is taken");
+    fuzz::Require(result == kRunCompleted || result == kRunRawItemsFailed,
+                  "the image opens and the folder is taken");
     fuzz::Require(report.FailedFiles() == 0, "every output file of a writable folder is written");
 
     std::ifstream in(romPath, std::ios::binary);

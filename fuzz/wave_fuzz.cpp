@@ -29,7 +29,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 // The conversion as its description reads, with the one choice it leaves open made as the product
 // makes it: a length field below the 11-byte header is refused before anything is written.
@@ -73,10 +75,17 @@ PlainWave Convert(const std::uint8_t* item, std::size_t size) {
             if (code >= 8) code -= 16;
             std::int32_t s = code * (1 << shift) / 2;
             switch (filter) {
-            case 1: s += p1 / 2 - p1 / 32; break;
-            case 2: s += p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2; break;
-            case 3: s += p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2; break;
-            default: break;
+            case 1:
+                s += p1 / 2 - p1 / 32;
+                break;
+            case 2:
+                s += p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2;
+                break;
+            case 3:
+                s += p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2;
+                break;
+            default:
+                break;
             }
             s = std::clamp(s, -32768, 32767);
             const std::int32_t sample = b == blocks ? 0 : 2 * s;
@@ -91,7 +100,8 @@ PlainWave Convert(const std::uint8_t* item, std::size_t size) {
 
 }  // namespace
 
-// Input: one byte, odd for a sink that refuses after the count in the next two bytes; then the item.
+// Input: one byte, odd for a sink that refuses after the count in the next two bytes; then the
+// item.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);
     const bool limited = input.Byte() & 1;

@@ -28,16 +28,18 @@ bool ExtractCreatures(platform::File* rom, PathBuffer folder, const VersionProfi
         std::uint8_t bytes[kCreatureRecordSize];
         if (rom->Read(bytes, sizeof bytes) < sizeof bytes)
             return FailStage(report, StageFailure::CreatureTableCut);
-        ForEachCreatureView(CreatureRecord::Parse(bytes), [&](int slot, std::uint32_t item,
-                                                               const CreatureRecord::SizePair& pair) {
-            char name[32];
-            std::snprintf(name, sizeof name, kCreatureNamePattern, creature, static_cast<unsigned>(slot));
-            PathBuffer path = creaturesFolder;
-            path.Join(name);
-            ExportItemImage(ItemImageRequest{folder, item, 2 * pair.widthBytes, pair.height,
-                                             Palettes().paletteA, path.Text()},
-                            report, output);
-        });
+        ForEachCreatureView(
+            CreatureRecord::Parse(bytes),
+            [&](int slot, std::uint32_t item, const CreatureRecord::SizePair& pair) {
+                char name[32];
+                std::snprintf(name, sizeof name, kCreatureNamePattern, creature,
+                              static_cast<unsigned>(slot));
+                PathBuffer path = creaturesFolder;
+                path.Join(name);
+                ExportItemImage(ItemImageRequest{folder, item, 2 * pair.widthBytes, pair.height,
+                                                 Palettes().paletteA, path.Text()},
+                                report, output);
+            });
     }
     return true;
 }

@@ -6,7 +6,9 @@
 
 class VersionProfile;
 struct PictureOutput;
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 #include <cstdint>
 
@@ -55,10 +57,12 @@ inline constexpr int CreatureViewOffsets[2][2][kCreatureViewSlots] = {
 template <class Visit>
 void ForEachCreatureView(const CreatureRecord& record, Visit visit) {
     if (!record.HasPair(0)) return;
-    const int(&offsets)[kCreatureViewSlots] = CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
+    const int(&offsets)[kCreatureViewSlots] =
+        CreatureViewOffsets[record.HasPair(1)][record.HasPair(2)];
     for (int slot = 0; slot < kCreatureViewSlots; ++slot) {
         if (offsets[slot] < 0) continue;
-        visit(slot, kFirstCreatureItem + record.firstItem + static_cast<std::uint32_t>(offsets[slot]),
+        visit(slot,
+              kFirstCreatureItem + record.firstItem + static_cast<std::uint32_t>(offsets[slot]),
               record.pairs[CreatureViewPairs[slot]]);
     }
 }

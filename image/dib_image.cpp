@@ -13,7 +13,12 @@ bool gStorageInUse = false;
 
 bool DepthSupported(std::uint16_t bitsPerPixel) {
     switch (bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32:
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
         return true;
     default:
         return false;

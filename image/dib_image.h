@@ -44,7 +44,9 @@ public:
     std::size_t ImageSize() const { return static_cast<std::size_t>(stride_) * height_; }
 
     // Storage row 0 is the bottom row of the picture.
-    std::uint8_t* StorageRow(std::int32_t row) { return pixels_ + static_cast<std::size_t>(row) * stride_; }
+    std::uint8_t* StorageRow(std::int32_t row) {
+        return pixels_ + static_cast<std::size_t>(row) * stride_;
+    }
     const std::uint8_t* Pixels() const { return pixels_; }
 
     // Copies up to count colour entries from entry start on; returns how many it delivered.

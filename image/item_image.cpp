@@ -45,9 +45,9 @@ bool ExportItemImage(ItemImageRequest request, StageReport* report, const Pictur
     RgbQuad colours[kItemImageColours] = {};
     for (std::uint32_t k = 0; request.palette && k < kItemImageColours; ++k) {
         const std::uint32_t colour = request.palette[k];
-        colours[k] = RgbQuad{static_cast<std::uint8_t>(colour >> 16),
-                             static_cast<std::uint8_t>(colour >> 8),
-                             static_cast<std::uint8_t>(colour), 0};
+        colours[k] =
+            RgbQuad{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                    static_cast<std::uint8_t>(colour), 0};
     }
 
     CDibImage bitmap;
@@ -90,8 +90,9 @@ bool ExportItemImage(ItemImageRequest request, StageReport* report, const Pictur
         CountFile(report, written);
         if (written) {
             if (output->observer)
-                output->observer->PictureWritten(PictureFacts{path, request.itemNumber, request.width,
-                                                              request.height, request.paletteName, table});
+                output->observer->PictureWritten(PictureFacts{path, request.itemNumber,
+                                                              request.width, request.height,
+                                                              request.paletteName, table});
         } else {
             if (output->observer) output->observer->FileNotWritten(path);
             allWritten = false;

@@ -10,7 +10,9 @@
 
 class ByteSource;
 struct PictureOutput;
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 // Each ornate has a set index byte that picks a set of 6-byte records; bytes 4 and 5 of a record
 // give a picture's width in bytes (two pixels each) and its height in rows.
@@ -74,11 +76,14 @@ void ForEachOrnatePicture(bool walls, const VersionProfile& profile, Visit visit
     const std::uint32_t groups = walls ? 1 : kFloorGroups;
     const std::uint32_t recordsPerSet = walls ? kWallRecordsPerSet : kFloorRecordsPerSet;
     const std::uint32_t first = walls ? kFirstWallItem : kFirstFloorItem;
-    const std::uint32_t(*records)[kOrnatePictures] = walls ? &WallOrnateRecords : FloorOrnateRecords;
+    const std::uint32_t(*records)[kOrnatePictures] =
+        walls ? &WallOrnateRecords : FloorOrnateRecords;
     const std::int64_t index =
-        std::int64_t{walls ? profile.wallOrnateIndexOffset() : profile.floorOrnateIndexOffset()} + kCopierHeaderSize;
+        std::int64_t{walls ? profile.wallOrnateIndexOffset() : profile.floorOrnateIndexOffset()} +
+        kCopierHeaderSize;
     const std::int64_t table =
-        std::int64_t{walls ? profile.wallOrnateTableOffset() : profile.floorOrnateTableOffset()} + kCopierHeaderSize;
+        std::int64_t{walls ? profile.wallOrnateTableOffset() : profile.floorOrnateTableOffset()} +
+        kCopierHeaderSize;
     for (std::uint32_t n = 0; n < count; ++n)
         for (std::uint32_t v = 0; v < groups; ++v)
             for (std::uint32_t j = 0; j < kOrnatePictures; ++j)

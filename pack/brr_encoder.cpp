@@ -15,7 +15,9 @@ constexpr std::uint8_t kEndFlag = 0x01;
 constexpr std::size_t kSoundHeaderBytes = 11;
 
 // The sample as written to the file: the low 16 bits of the full output.
-std::int32_t Stored(std::int32_t out) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(out)); }
+std::int32_t Stored(std::int32_t out) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(out));
+}
 
 struct BlockChoice {
     std::int64_t error = std::numeric_limits<std::int64_t>::max();
@@ -78,8 +80,8 @@ std::vector<std::uint8_t> EncodeBrr(std::span<const std::int16_t> samples) {
     for (std::size_t b = 0; b < blocks; ++b) {
         std::array<std::int16_t, kBrrBlockSamples> input{};
         const std::size_t first = b * kBrrBlockSamples;
-        std::copy_n(samples.begin() + first, std::min<std::size_t>(kBrrBlockSamples, samples.size() - first),
-                    input.begin());
+        std::copy_n(samples.begin() + first,
+                    std::min<std::size_t>(kBrrBlockSamples, samples.size() - first), input.begin());
         BlockChoice best;
         for (int filter = 0; filter < kFilterCount; ++filter)
             for (int shift = 0; shift <= kBrrMaxShift; ++shift) {
@@ -93,7 +95,8 @@ std::vector<std::uint8_t> EncodeBrr(std::span<const std::int16_t> samples) {
     return out;
 }
 
-std::vector<std::uint8_t> MakeSoundItem(std::span<const std::int16_t> samples, std::uint16_t rateValue) {
+std::vector<std::uint8_t> MakeSoundItem(std::span<const std::int16_t> samples,
+                                        std::uint16_t rateValue) {
     const std::vector<std::uint8_t> blocks = EncodeBrr(samples);
     const std::size_t length = kSoundHeaderBytes + blocks.size();
     if (length > 0xFFFF) throw std::length_error("sound item longer than 65535 bytes");

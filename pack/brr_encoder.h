@@ -33,6 +33,7 @@ inline constexpr std::uint16_t RateValueFor(int sampleRate) {
 // A sound item's plain bytes: the total length (little-endian), the rate value P at bytes 7-8
 // (big-endian), and the BRR blocks from byte 11 on. Throws std::length_error when the item would
 // not fit the 16-bit length.
-std::vector<std::uint8_t> MakeSoundItem(std::span<const std::int16_t> samples, std::uint16_t rateValue);
+std::vector<std::uint8_t> MakeSoundItem(std::span<const std::int16_t> samples,
+                                        std::uint16_t rateValue);
 
 }  // namespace pack

@@ -39,7 +39,8 @@ public:
             if (distance > kMaxDistance) break;
             std::size_t length = 0;
             // Overlapping source and target is fine: the decoder copies byte by byte.
-            while (length < limit && bytes_[candidate + length] == bytes_[position + length]) ++length;
+            while (length < limit && bytes_[candidate + length] == bytes_[position + length])
+                ++length;
             if (length > best.length) best = {length, distance};
             if (length == limit) break;
         }
@@ -55,8 +56,8 @@ public:
 
 private:
     std::size_t Hash(std::size_t position) const {
-        const std::uint32_t key = bytes_[position] | (bytes_[position + 1] << 8) |
-                                  (bytes_[position + 2] << 16);
+        const std::uint32_t key =
+            bytes_[position] | (bytes_[position + 1] << 8) | (bytes_[position + 2] << 16);
         return (key * 2654435761u) >> (32 - kHashBits);
     }
 
@@ -68,8 +69,7 @@ private:
 }  // namespace
 
 std::vector<std::uint8_t> PackLz(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > kLzMaxLength)
-        throw std::length_error("LZ item longer than 65535 bytes");
+    if (bytes.size() > kLzMaxLength) throw std::length_error("LZ item longer than 65535 bytes");
 
     std::vector<std::uint8_t> packed = {0, 0, static_cast<std::uint8_t>(bytes.size() >> 8),
                                         static_cast<std::uint8_t>(bytes.size() & 0xFF)};
@@ -104,7 +104,8 @@ std::vector<std::uint8_t> PackLz(std::span<const std::uint8_t> bytes) {
             continue;
         }
         flushLiterals();
-        packed.push_back(static_cast<std::uint8_t>(0x80 | (match.length << 1) | (match.distance >> 8)));
+        packed.push_back(
+            static_cast<std::uint8_t>(0x80 | (match.length << 1) | (match.distance >> 8)));
         packed.push_back(static_cast<std::uint8_t>(match.distance & 0xFF));
         for (std::size_t i = 1; i < match.length; ++i) finder.Insert(position + i);
         position += match.length;

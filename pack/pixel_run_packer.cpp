@@ -76,7 +76,8 @@ void Emit(std::span<const std::uint8_t> pixels, int start, const Step& step,
 
 }  // namespace
 
-std::vector<std::uint8_t> PackPixelRuns(std::span<const std::uint8_t> pixels, int width, int height) {
+std::vector<std::uint8_t> PackPixelRuns(std::span<const std::uint8_t> pixels, int width,
+                                        int height) {
     if (width < 0 || height < 0 || width > kPixelRunMaxSide || height > kPixelRunMaxSide)
         throw std::invalid_argument("pixel-run picture sides must be 0..255");
     const int total = width * height;
@@ -108,7 +109,8 @@ std::vector<std::uint8_t> PackPixelRuns(std::span<const std::uint8_t> pixels, in
     auto key = [&](int i) { return 2 * best[i].cost - i; };
     auto relax = [&](int from, int length, int cost, Command command) {
         Step& step = best[from + length];
-        if (best[from].cost + cost < step.cost) step = {best[from].cost + cost, from, length, command};
+        if (best[from].cost + cost < step.cost)
+            step = {best[from].cost + cost, from, length, command};
     };
 
     for (int j = 0; j <= total; ++j) {

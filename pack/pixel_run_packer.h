@@ -15,6 +15,7 @@ inline constexpr int kPixelRunMaxSide = 255;
 // many pixels, so the decoder's output is (width x height) / 2 bytes; the command sequence is the
 // shortest one the packer finds. Throws std::invalid_argument when a side exceeds 255, the pixel
 // count does not match or a value exceeds 15.
-std::vector<std::uint8_t> PackPixelRuns(std::span<const std::uint8_t> pixels, int width, int height);
+std::vector<std::uint8_t> PackPixelRuns(std::span<const std::uint8_t> pixels, int width,
+                                        int height);
 
 }  // namespace pack

@@ -132,11 +132,10 @@ bool File::CreateForWriting(const char* path) {
         // The file exists. Look at what it is through a handle that asks for no data, which
         // even a file held without sharing allows: the image this process reads is refused
         // (EBUSY) and left as it is, under any name, and so is a link or a folder.
-        HANDLE probe = CreateFileA(path, FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                   nullptr);
+        HANDLE probe = CreateFileA(
+            path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+            nullptr);
         if (probe == INVALID_HANDLE_VALUE) {
             openError_ = LastErrno();
             return false;
@@ -237,7 +236,8 @@ std::string PathToUtf8(const std::string& path) {
     if (wide <= 0) return path;
     std::wstring text(static_cast<std::size_t>(wide), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.data(), size, text.data(), wide);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return path;
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), bytes, nullptr, nullptr);

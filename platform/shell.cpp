@@ -39,7 +39,7 @@ int OpenInFileManager(const char* folder) {
     const char* const arguments[] = {"/bin/sh", "-c", kScript, "quillmere-open", folder, nullptr};
     pid_t child = 0;
     if (const int error = posix_spawn(&child, arguments[0], nullptr, nullptr,
-                                         const_cast<char* const*>(arguments), environ))
+                                      const_cast<char* const*>(arguments), environ))
         return error;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)

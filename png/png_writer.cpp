@@ -50,7 +50,8 @@ bool EncodePng(std::FILE* stream, const PngRows& rows, const png_color* palette,
     const bool oddWidth = picture.Width() % 2 != 0;
     for (std::int32_t y = picture.Height() - 1; y >= 0; --y) {
         const std::uint8_t* storage =
-            picture.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Stride());
+            picture.Pixels() +
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Stride());
         for (std::size_t i = 0; i < rows.rowBytes; ++i) rows.row[i] = storage[i];
         if (oddWidth) rows.row[rows.rowBytes - 1] &= 0xF0;
         png_write_row(png, rows.row);
@@ -90,8 +91,8 @@ bool PngFileWriter::Write(const CDibImage& picture, const char* path) {
 
     platform::File file;
     if (!file.CreateForWriting(path)) return false;
-    const bool encoded =
-        EncodePng(file.Stream(), PngRows{&picture, row_.data(), rowBytes}, palette, alpha, alphaCount);
+    const bool encoded = EncodePng(file.Stream(), PngRows{&picture, row_.data(), rowBytes}, palette,
+                                   alpha, alphaCount);
     const bool streamFine = std::ferror(file.Stream()) == 0;
     // Buffered bytes reach the disk only at the close; a close that fails has lost them.
     return file.Close() && encoded && streamFine;

@@ -20,10 +20,14 @@ struct BrrHistory {
 // it, because an arithmetic shift would round negative history values down instead.
 inline std::int32_t BrrPrediction(std::int32_t filter, std::int32_t p1, std::int32_t p2) {
     switch (filter) {
-    case 1: return p1 / 2 - p1 / 32;
-    case 2: return p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2;
-    case 3: return p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2;
-    default: return 0;
+    case 1:
+        return p1 / 2 - p1 / 32;
+    case 2:
+        return p1 - (p1 + p1 / 2) / 32 + p2 / 32 - p2 / 2;
+    case 3:
+        return p1 - (16 * p1) / 128 + p2 / 16 - p2 / 2;
+    default:
+        return 0;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 class ExtractionObserver;
-namespace platform { class File; }
+namespace platform {
+class File;
+}
 
 // The archive items that hold sound samples, in the order the stage converts them.
 inline constexpr std::size_t kSoundItemCount = 45;

@@ -49,7 +49,8 @@ bool WriteWaveFile(ByteSource& source, ByteSink& sink, WaveShape* shape) {
     // a file far larger than the item; such an item holds no sound.
     if (length < kSoundHeaderSize) return false;
     const std::uint32_t blocks = (length - kSoundHeaderSize) / kBrrBlockSize;
-    const std::uint32_t rate = kRateStep * static_cast<std::uint32_t>(256 * h[7] + h[8]) + kRateBase;
+    const std::uint32_t rate =
+        kRateStep * static_cast<std::uint32_t>(256 * h[7] + h[8]) + kRateBase;
 
     if (shape) *shape = WaveShape{rate, kSamplesPerBlock * blocks, 0};
 

@@ -37,7 +37,8 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
             tree[path] = "folder";
         } else if (entry.is_regular_file()) {
             std::uint64_t hash = 14695981039346656037ull;
-            for (std::uint8_t byte : test::ReadFile(entry.path().string())) hash = (hash ^ byte) * 1099511628211ull;
+            for (std::uint8_t byte : test::ReadFile(entry.path().string()))
+                hash = (hash ^ byte) * 1099511628211ull;
             tree[path] = "file " + std::to_string(entry.file_size()) + " " + std::to_string(hash);
         } else {
             tree[path] = "other";
@@ -65,10 +66,12 @@ Bytes RandomBytes(std::size_t size, std::uint32_t seed) {
 RomBuilder LaidOut() {
     RomBuilder rom;
     rom.ItemBytes(0, 0, Bytes(3000, 0x5A));
-    rom.ItemBytes(1, 2, {8, 0, 4, 0, 0x86, 0x05, 0x97, 0x03, 0x12, 0xC4, 0x00, 0x03, 0xF0, 0x00, 0x02});
+    rom.ItemBytes(1, 2,
+                  {8, 0, 4, 0, 0x86, 0x05, 0x97, 0x03, 0x12, 0xC4, 0x00, 0x03, 0xF0, 0x00, 0x02});
     rom.ItemBytes(2, 3, {0, 0, 0x01, 0x00, 0x02, 0x41, 0x42, 0xFE, 0x02, 0xFE, 0x02, 0xFE, 0x02});
-    rom.ItemBytes(583, 0, {29, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xC0, 0x77, 0x77, 0x77, 0x77, 0x77,
-                           0x77, 0x77, 0x77, 0x84, 1, 2, 3, 4, 5, 6, 7, 8});
+    rom.ItemBytes(583, 0,
+                  {29,   0,    0,    0,    0,    0,    0, 1, 0, 0, 0, 0xC0, 0x77, 0x77, 0x77,
+                   0x77, 0x77, 0x77, 0x77, 0x77, 0x84, 1, 2, 3, 4, 5, 6,    7,    8});
     rom.Put(test::kHeader + test::kUs.creatures, {0, 0, 0, 0, 4, 6, 2, 3, 1, 1, 0, 0});
     return rom;
 }
@@ -89,8 +92,8 @@ Bytes Repeated(const std::string& text, std::size_t size) {
 }
 
 Bytes PngLike() {
-    Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                   0, 0, 1, 0, 0, 0, 1, 0, 8, 6, 0, 0, 0};
+    Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                   'R',  0,   0,   1,   0,    0,    0,    1,    0, 8, 6, 0,  0,   0};
     Bytes noise = RandomBytes(5000, 7);
     bytes.insert(bytes.end(), noise.begin(), noise.end());
     return bytes;
@@ -188,33 +191,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "jp", 1, "Is a directory"},
         BadImage{"MissingPath", [](const TempDir& d) { return d / "none.smc"; }, "us", 1,
                  "No such file or directory"},
-        BadImage{"DeviceWithNoBytes", [](const TempDir&) { return std::string(kNullDevice); }, "us", 1,
-                 kTypeTableCut},
+        BadImage{"DeviceWithNoBytes", [](const TempDir&) { return std::string(kNullDevice); }, "us",
+                 1, kTypeTableCut},
         BadImage{"CutInsideTheHeader", File(Cut(test::kHeader - 1)), "us", 1, kTypeTableCut},
         BadImage{"CutInsidePaletteA", File(Cut(kUsPaletteA + 100)), "us", 1, kTypeTableCut},
-        BadImage{"CutInsideTheSizeTable", File(Cut(test::kSizeTable + 101)), "us", 1, kTypeTableCut},
-        BadImage{"CutInsideTheTypeTable", File(Cut(test::kTypeTable + 300)), "us", 1, kTypeTableCut},
-        BadImage{"CutAfterTheTypeTable", File(Cut(test::kTypeTable + test::kItems)), "us", 1, kPaletteCut},
+        BadImage{"CutInsideTheSizeTable", File(Cut(test::kSizeTable + 101)), "us", 1,
+                 kTypeTableCut},
+        BadImage{"CutInsideTheTypeTable", File(Cut(test::kTypeTable + 300)), "us", 1,
+                 kTypeTableCut},
+        BadImage{"CutAfterTheTypeTable", File(Cut(test::kTypeTable + test::kItems)), "us", 1,
+                 kPaletteCut},
         BadImage{"CutInsideTheOrnateTables", File(Cut(kUsWallTable + 77)), "us", 1, kPaletteCut},
         BadImage{"CutInsideTheCreatureTable", File(Cut(kUsCreatures + 30)), "us", 1, kPaletteCut},
         BadImage{"CutInsidePaletteB", File(Cut(kUsPaletteB + 63)), "us", 1, kPaletteCut},
         BadImage{"CutInsidePaletteBOfJp", File(Cut(kJpPaletteB + 1)), "jp", 1, kPaletteCut},
-        BadImage{"CutWhereTheItemsBegin", File(Cut(kItemData)), "us", 0, "ends inside 4 items (0, 1, 2, 583)"},
-        BadImage{"CutInsideAStoredItem", File(Cut(kItemData + 1500)), "us", 0, "ends inside 4 items (0, 1, 2, 583)"},
-        BadImage{"CutInsideAPixelRunItem", File(Cut(kItemData + 3000 + 7)), "us", 0, "ends inside 3 items (1, 2, 583)"},
-        BadImage{"CutInsideAnLzItem", File(Cut(kItemData + 3000 + 15 + 6)), "jp", 0, "ends inside 3 items (1, 2, 583)"},
+        BadImage{"CutWhereTheItemsBegin", File(Cut(kItemData)), "us", 0,
+                 "ends inside 4 items (0, 1, 2, 583)"},
+        BadImage{"CutInsideAStoredItem", File(Cut(kItemData + 1500)), "us", 0,
+                 "ends inside 4 items (0, 1, 2, 583)"},
+        BadImage{"CutInsideAPixelRunItem", File(Cut(kItemData + 3000 + 7)), "us", 0,
+                 "ends inside 3 items (1, 2, 583)"},
+        BadImage{"CutInsideAnLzItem", File(Cut(kItemData + 3000 + 15 + 6)), "jp", 0,
+                 "ends inside 3 items (1, 2, 583)"},
         // Item 2's LZ data asks for more than it holds: its input runs out at the image's end too.
-        BadImage{"CutInsideASoundItem", File(Cut(LaidOut().ItemOffset(583) + 15)), "us", 0, "ends inside 2 items (2, 583)"},
+        BadImage{"CutInsideASoundItem", File(Cut(LaidOut().ItemOffset(583) + 15)), "us", 0,
+                 "ends inside 2 items (2, 583)"},
         BadImage{"RandomTiny", File(RandomBytes(17, 1)), "jp", 1, kTypeTableCut},
-        BadImage{"RandomShortOfTheTypeTable", File(RandomBytes(test::kTypeTable + test::kItems - 1, 2)),
-                 "us", 1, kTypeTableCut},
+        BadImage{"RandomShortOfTheTypeTable",
+                 File(RandomBytes(test::kTypeTable + test::kItems - 1, 2)), "us", 1, kTypeTableCut},
         BadImage{"RandomShortOfThePalettes", File(RandomBytes(100000, 3)), "us", 1, kPaletteCut},
-        BadImage{"RandomPastThePalettes", File(RandomBytes(200000, 4)), "jp", 0, "ends inside 13 items"},
+        BadImage{"RandomPastThePalettes", File(RandomBytes(200000, 4)), "jp", 0,
+                 "ends inside 13 items"},
         BadImage{"RandomWithItems", File(RandomBytes(600000, 5)), "us", 0, "ends inside 7 items"},
-        BadImage{"EverySizeFFFFStored", File(EverySize(0xFFFF, 0)), "jp", 0, "ends inside 695 items (0, 1, 2, 3, 4, 5, 6, 7, ...)"},
-        BadImage{"EverySizeFFFFPixelRuns", File(EverySize(0xFFFF, 2)), "us", 0, "ends inside 695 items"},
+        BadImage{"EverySizeFFFFStored", File(EverySize(0xFFFF, 0)), "jp", 0,
+                 "ends inside 695 items (0, 1, 2, 3, 4, 5, 6, 7, ...)"},
+        BadImage{"EverySizeFFFFPixelRuns", File(EverySize(0xFFFF, 2)), "us", 0,
+                 "ends inside 695 items"},
         BadImage{"EveryByteFF", File(Bytes(400000, 0xFF)), "us", 0, ""},
-        BadImage{"TextFile", File(Repeated("This is not a cartridge image.\n", 50000)), "jp", 1, kPaletteCut},
+        BadImage{"TextFile", File(Repeated("This is not a cartridge image.\n", 50000)), "jp", 1,
+                 kPaletteCut},
         BadImage{"PngLikeHeader", File(PngLike()), "us", 1, kTypeTableCut}),
     [](const auto& row) { return std::string(row.param.name); });
 

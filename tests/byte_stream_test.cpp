@@ -33,7 +33,8 @@ TEST(FileByteStream, EndOfFileStaysUntilRepositioned) {
 
 // A memory stream with the bytes already written and the position after them.
 struct Written {
-    Written(Bytes bytes, int size) : storage(static_cast<std::size_t>(size), 0xEE), stream(storage.data(), size) {
+    Written(Bytes bytes, int size)
+        : storage(static_cast<std::size_t>(size), 0xEE), stream(storage.data(), size) {
         for (std::uint8_t b : bytes) stream.Put(b);
     }
     Bytes Output() const { return Bytes(storage.begin(), storage.begin() + stream.position); }
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     MemoryByteStream, CopyBackTest,
     ::testing::Values(
         CopyBackCase{"RepeatsLastByte", {7, 9}, 16, 1, 5, true, {7, 9, 9, 9, 9, 9, 9}},
-        CopyBackCase{"RepeatsPattern", {0x41, 0x42}, 16, 2, 4, true, {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}},
+        CopyBackCase{
+            "RepeatsPattern", {0x41, 0x42}, 16, 2, 4, true, {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}},
         CopyBackCase{"BeforeFirstByte", {1, 2}, 16, 3, 1, false, {1, 2}},
         CopyBackCase{"WouldNotFitWhole", {1, 2, 3, 4, 5}, 7, 2, 3, false, {1, 2, 3, 4, 5}},
         CopyBackCase{"ExactlyFits", {1, 2, 3, 4, 5}, 7, 2, 2, true, {1, 2, 3, 4, 5, 4, 5}},
@@ -91,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MemoryByteStream, CopyBackDistanceZeroKeepsEarlierContents) {
     Bytes storage(16);
-    for (int i = 0; i < 16; ++i) storage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
+    for (int i = 0; i < 16; ++i)
+        storage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
     MemoryByteStream stream(storage.data(), 16);
     stream.position = 10;
     EXPECT_TRUE(stream.CopyBack(0, 2));

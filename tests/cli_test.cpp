@@ -46,18 +46,24 @@ TEST_P(CliUsageTest, ExitsAndSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliUsageTest,
-    ::testing::Values(UsageCase{"Help", {"--help"}, 0, "--game", ""},
-                      UsageCase{"Version", {"--version"}, 0, "quillmere-cli 0.1.0", ""},
-                      UsageCase{"NoArguments", {}, 2, "", "ROM is required"},
-                      UsageCase{"UnknownGame", {"--game", "eu", "a.smc", "out"}, 2, "", "eu"},
-                      UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
-                      UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"},
-                      UsageCase{"UnknownFormat", {"--game", "jp", "--format", "gif", "a", "b"}, 2, "", "gif"},
-                      UsageCase{"TransparentPastThePalette",
-                                {"--game", "jp", "--format", "png", "--transparent", "16", "a", "b"}, 2, "",
-                                "--transparent"},
-                      UsageCase{"TransparentWithoutPng", {"--game", "jp", "--transparent", "0", "a", "b"}, 2,
-                                "", "needs --format png or both"}),
+    ::testing::Values(
+        UsageCase{"Help", {"--help"}, 0, "--game", ""},
+        UsageCase{"Version", {"--version"}, 0, "quillmere-cli 0.1.0", ""},
+        UsageCase{"NoArguments", {}, 2, "", "ROM is required"},
+        UsageCase{"UnknownGame", {"--game", "eu", "a.smc", "out"}, 2, "", "eu"},
+        UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
+        UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"},
+        UsageCase{"UnknownFormat", {"--game", "jp", "--format", "gif", "a", "b"}, 2, "", "gif"},
+        UsageCase{"TransparentPastThePalette",
+                  {"--game", "jp", "--format", "png", "--transparent", "16", "a", "b"},
+                  2,
+                  "",
+                  "--transparent"},
+        UsageCase{"TransparentWithoutPng",
+                  {"--game", "jp", "--transparent", "0", "a", "b"},
+                  2,
+                  "",
+                  "needs --format png or both"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
@@ -128,7 +134,8 @@ TEST(Cli, NonAsciiPathsAreTakenAsTheyAre) {
         TempDir dir;
         ASSERT_EQ(platform::MakeDirectory((dir / name).c_str()), 0);
         RomBuilder().WriteTo(dir / (name + "/image.smc"));
-        const test::ProcessResult r = Cli({"--game", "jp", dir / (name + "/image.smc"), dir / (name + "/out")});
+        const test::ProcessResult r =
+            Cli({"--game", "jp", dir / (name + "/image.smc"), dir / (name + "/out")});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Raw/694.bin")));
         EXPECT_TRUE(test::FileExists(dir / (name + "/out/Snd")));
@@ -148,10 +155,12 @@ TEST(Cli, ManifestNamesTheImageInUtf8) {
         SCOPED_TRACE(c.file);
         TempDir dir;
         RomBuilder().WriteTo(dir / c.file);
-        const test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / c.file, dir / "out"});
+        const test::ProcessResult r =
+            Cli({"--game", "jp", "--manifest", dir / c.file, dir / "out"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::uint8_t> bytes = test::ReadFile(dir / "out/manifest.json");
-        const nlohmann::json manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        const nlohmann::json manifest =
+            nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         ASSERT_FALSE(manifest.is_discarded());
         const std::string name = manifest["image"]["name"].get<std::string>();
 #ifdef _WIN32
@@ -189,46 +198,47 @@ TEST_P(CliFailureTest, ExitsOneWithOneClearLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingImage",
-                    [](const TempDir& d) { return std::pair(d / "none.smc", d / "out"); },
-                    {"{path}", "No such file or directory"}},
-        FailureCase{"DirectoryAsImage",
-                    [](const TempDir& d) { return std::pair(d.Path(), d / "out"); },
-                    {"{path}", "Is a directory"}},
-        FailureCase{"CutImage",
-                    [](const TempDir& d) {
-                        RomBuilder().Truncate(1000).WriteTo(d / "cut.smc");
-                        return std::pair(d / "cut.smc", d / "out");
-                    },
-                    {"{path}", "item type table"}},
-        FailureCase{"FolderIsAFile",
-                    [](const TempDir& d) {
-                        RomBuilder().WriteTo(d / "image.smc");
-                        test::WriteFile(d / "file", {1});
-                        return std::pair(d / "image.smc", d / "file");
-                    },
-                    {"{out}", "is not a folder"}},
-        FailureCase{"FolderBelowAFile",
-                    [](const TempDir& d) {
-                        RomBuilder().WriteTo(d / "image.smc");
-                        test::WriteFile(d / "file", {1});
-                        return std::pair(d / "image.smc", d / "file/out");
-                    },
-                    {"cannot create output folder", "{out}"}},
-        FailureCase{"FolderTooLong",
-                    [](const TempDir& d) {
-                        RomBuilder().WriteTo(d / "image.smc");
-                        return std::pair(d / "image.smc", d / std::string(240, 'x'));
-                    },
-                    {"too long"}},
-        FailureCase{"RawFileCannotBeWritten",
-                    [](const TempDir& d) {
-                        RomBuilder().WriteTo(d / "image.smc");
-                        std::filesystem::create_directories(d / "out/Raw/007.bin");
-                        return std::pair(d / "image.smc", d / "out");
-                    },
-                    {"could not be written", "Raw 1"}}),
+    ::testing::Values(FailureCase{"MissingImage",
+                                  [](const TempDir& d) {
+                                      return std::pair(d / "none.smc", d / "out");
+                                  },
+                                  {"{path}", "No such file or directory"}},
+                      FailureCase{"DirectoryAsImage",
+                                  [](const TempDir& d) { return std::pair(d.Path(), d / "out"); },
+                                  {"{path}", "Is a directory"}},
+                      FailureCase{"CutImage",
+                                  [](const TempDir& d) {
+                                      RomBuilder().Truncate(1000).WriteTo(d / "cut.smc");
+                                      return std::pair(d / "cut.smc", d / "out");
+                                  },
+                                  {"{path}", "item type table"}},
+                      FailureCase{"FolderIsAFile",
+                                  [](const TempDir& d) {
+                                      RomBuilder().WriteTo(d / "image.smc");
+                                      test::WriteFile(d / "file", {1});
+                                      return std::pair(d / "image.smc", d / "file");
+                                  },
+                                  {"{out}", "is not a folder"}},
+                      FailureCase{"FolderBelowAFile",
+                                  [](const TempDir& d) {
+                                      RomBuilder().WriteTo(d / "image.smc");
+                                      test::WriteFile(d / "file", {1});
+                                      return std::pair(d / "image.smc", d / "file/out");
+                                  },
+                                  {"cannot create output folder", "{out}"}},
+                      FailureCase{"FolderTooLong",
+                                  [](const TempDir& d) {
+                                      RomBuilder().WriteTo(d / "image.smc");
+                                      return std::pair(d / "image.smc", d / std::string(240, 'x'));
+                                  },
+                                  {"too long"}},
+                      FailureCase{"RawFileCannotBeWritten",
+                                  [](const TempDir& d) {
+                                      RomBuilder().WriteTo(d / "image.smc");
+                                      std::filesystem::create_directories(d / "out/Raw/007.bin");
+                                      return std::pair(d / "image.smc", d / "out");
+                                  },
+                                  {"could not be written", "Raw 1"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cli, ImageThatCannotBeOpenedCreatesNoFolder) {
@@ -250,7 +260,8 @@ std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& folder)
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).generic_string()] = test::ReadFile(entry.path().string());
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] =
+                test::ReadFile(entry.path().string());
     return files;
 }
 
@@ -260,7 +271,10 @@ TEST(Cli, FormatBmpGivesTheDefaultTree) {
     test::WriteFile(dir / "sample.smc", sample::BuildSampleImage(sample::Game::Us).bytes);
     ASSERT_EQ(Cli({"--game", "us", dir / "sample.smc", dir / "plain"}).status, 0);
     ASSERT_EQ(Cli({"--game", "us", "--format", "bmp", dir / "sample.smc", dir / "bmp"}).status, 0);
-    ASSERT_EQ(Cli({"--game", "us", "--format", "bmp", "--manifest", dir / "sample.smc", dir / "manifest"}).status, 0);
+    ASSERT_EQ(
+        Cli({"--game", "us", "--format", "bmp", "--manifest", dir / "sample.smc", dir / "manifest"})
+            .status,
+        0);
 
     const auto plain = Tree(dir / "plain");
     EXPECT_EQ(plain.size(), 1084u);
@@ -311,7 +325,8 @@ TEST_P(CliInfoTest, PrintsKeyValueLines) {
     const test::ProcessResult r = Cli({"--info", dir / "image"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(r.out, "\n" + line + "\n")) << line << "\n" << r.out;
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(Contains(r.out, "\n" + line + "\n")) << line << "\n" << r.out;
     EXPECT_FALSE(test::FileExists(dir / "Raw"));
 }
 
@@ -320,9 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InfoCase{"JpHeadered",
                  SampleBytes(sample::Game::Jp),
-                 {"form: copier-header", "title: QUILLMERE SAMPLE KEEP", "destination: 0x00 (Japan)",
-                  "revision: 0", "version: jp", "confident: yes", "first-item-offset: 0x048200",
-                  "last-item-inside: yes", "items-past-end: 0"}},
+                 {"form: copier-header", "title: QUILLMERE SAMPLE KEEP",
+                  "destination: 0x00 (Japan)", "revision: 0", "version: jp", "confident: yes",
+                  "first-item-offset: 0x048200", "last-item-inside: yes", "items-past-end: 0"}},
         InfoCase{"UsHeaderless",
                  SampleBytes(sample::Game::Us, true),
                  {"form: headerless", "destination: 0x01 (North America)", "version: us"}},
@@ -332,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A title byte that is not printable: escaped, and the header no longer counts.
         InfoCase{"OddTitle",
                  SampleBytes(sample::Game::Jp, false, {{kTitleAt, 0x7F}}),
-                 {"title: \\x7FUILLMERE SAMPLE KEEP", "header-version: none (blank or not a LoROM header)",
-                  "version: jp"}},
+                 {"title: \\x7FUILLMERE SAMPLE KEEP",
+                  "header-version: none (blank or not a LoROM header)", "version: jp"}},
         InfoCase{"CutShort",
                  [] {
                      auto bytes = SampleBytes(sample::Game::Us);
@@ -354,7 +369,8 @@ TEST(Cli, InfoChecksumLineNamesBothSums) {
     const auto at = good.out.find("checksum: ok (stored ");
     ASSERT_NE(at, std::string::npos) << good.out;
     const std::string stored = good.out.substr(at + 21, 4);
-    EXPECT_TRUE(Contains(good.out, "checksum: ok (stored " + stored + ", computed " + stored + ")")) << good.out;
+    EXPECT_TRUE(Contains(good.out, "checksum: ok (stored " + stored + ", computed " + stored + ")"))
+        << good.out;
     EXPECT_TRUE(Contains(bad.out, "checksum: bad (stored " + stored + ", computed ")) << bad.out;
 }
 
@@ -373,8 +389,10 @@ TEST(Cli, UnknownVersionFailsWithOneLineAndNoFolder) {
     const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    for (const std::string& part : {dir / "image.smc", std::string("names 'QUILLMERE SAMPLE KEEP', destination Japan, revision 1"),
-                                   std::string("--game jp or --game us extracts it anyway")})
+    for (const std::string& part :
+         {dir / "image.smc",
+          std::string("names 'QUILLMERE SAMPLE KEEP', destination Japan, revision 1"),
+          std::string("--game jp or --game us extracts it anyway")})
         EXPECT_TRUE(Contains(r.err, part)) << part << "\n" << r.err;
     EXPECT_FALSE(test::FileExists(dir / "out"));
 
@@ -389,8 +407,10 @@ TEST(Cli, ExplicitVersionAgainstTheImageWarnsOnceAndExtractsAsAsked) {
     test::WriteFile(dir / "image.sfc", SampleBytes(sample::Game::Jp, true));
     const test::ProcessResult r = Cli({"--game", "us", dir / "image.sfc", dir / "out"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "quillmere-cli: warning: extracting as us as asked, but the image is jp: its archive fits "
-                     "that version's tables\n");
+    EXPECT_EQ(
+        r.err,
+        "quillmere-cli: warning: extracting as us as asked, but the image is jp: its archive fits "
+        "that version's tables\n");
     // Read with the other version's tables: no creature pictures.
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out/Creatures"));
 }
@@ -398,11 +418,14 @@ TEST(Cli, ExplicitVersionAgainstTheImageWarnsOnceAndExtractsAsAsked) {
 // The archive decides, and the header that says otherwise is told.
 TEST(Cli, HeaderNamingTheOtherVersionIsToldAndTheArchiveDecides) {
     TempDir dir;
-    test::WriteFile(dir / "image.smc", SampleBytes(sample::Game::Jp, false, {{kDestinationAt, 0x01}}));
+    test::WriteFile(dir / "image.smc",
+                    SampleBytes(sample::Game::Jp, false, {{kDestinationAt, 0x01}}));
     const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: its cartridge header names 'QUILLMERE SAMPLE KEEP', "
-                                "destination North America, revision 0, but its item archive fits jp\n"))
+    EXPECT_TRUE(
+        Contains(r.err,
+                 "quillmere-cli: warning: its cartridge header names 'QUILLMERE SAMPLE KEEP', "
+                 "destination North America, revision 0, but its item archive fits jp\n"))
         << r.err;
     EXPECT_FALSE(std::filesystem::is_empty(dir / "out/Creatures"));
 }
@@ -415,7 +438,8 @@ TEST(Cli, BadChecksumWarnsAndCompletes) {
     const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: checksum does not match (stored ")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: checksum does not match (stored "))
+        << r.err;
     EXPECT_TRUE(Contains(r.err, "bad dump or modified image")) << r.err;
 }
 
@@ -426,14 +450,18 @@ TEST(Cli, CutShortItemsAreNamedInOneWarning) {
     test::WriteFile(dir / "image.smc", bytes);
     const test::ProcessResult info = Cli({"--info", dir / "image.smc"});
     EXPECT_TRUE(Contains(info.out, "\nlast-item-inside: no\n")) << info.out;
-    EXPECT_TRUE(Contains(info.out, "\nitems-past-end: 31 (656, 657, 658, 659, 660, 661, 662, 664, ...)\n")) << info.out;
+    EXPECT_TRUE(
+        Contains(info.out, "\nitems-past-end: 31 (656, 657, 658, 659, 660, 661, 662, 664, ...)\n"))
+        << info.out;
 
     const test::ProcessResult r = Cli({dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 0);
     // The checksum no longer holds either: one line each.
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
-    EXPECT_TRUE(Contains(r.err, "quillmere-cli: warning: the image ends inside 31 items (656, 657, 658, 659, 660, "
-                                "661, 662, 664, ...): their files hold only what the image has\n"))
+    EXPECT_TRUE(
+        Contains(r.err,
+                 "quillmere-cli: warning: the image ends inside 31 items (656, 657, 658, 659, 660, "
+                 "661, 662, 664, ...): their files hold only what the image has\n"))
         << r.err;
     // The files stay as the image gives them: 695 raw files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out/Raw"), {}), 695);

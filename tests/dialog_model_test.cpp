@@ -73,9 +73,9 @@ TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
     const ExtractorDialogModel::Outcome outcome = model.Extract();
     EXPECT_EQ(outcome.icon, GetParam().icon);
     for (std::string part : GetParam().inText) {
-        for (const auto& [mark, path] : {std::pair{"{rom}", model.m_strRomPath},
-                                         std::pair{"{folder}", model.m_strFolder},
-                                         std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
+        for (const auto& [mark, path] :
+             {std::pair{"{rom}", model.m_strRomPath}, std::pair{"{folder}", model.m_strFolder},
+              std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
             if (const std::size_t at = part.find(mark); at != std::string::npos)
                 part.replace(at, std::strlen(mark), path);
         EXPECT_NE(outcome.text.find(part), std::string::npos) << outcome.text << " lacks " << part;
@@ -86,8 +86,8 @@ TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
         EXPECT_EQ(outcome.text.back(), '.');
         ExtractionReport report;
         GetParam().fill(report);
-        std::string line = RunFailureMessage(GetParam().result, report, model.m_strRomPath,
-                                             model.m_strFolder);
+        std::string line =
+            RunFailureMessage(GetParam().result, report, model.m_strRomPath, model.m_strFolder);
         EXPECT_NE(outcome.text.find(line.substr(1)), std::string::npos) << outcome.text;
     }
 }
@@ -96,11 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
     DialogModel, ModelOutcomeTest,
     ::testing::Values(
         OutcomeCase{"Done", kRunCompleted, [](ExtractionReport&) {}, Icon::Information, {"Done"}},
-        OutcomeCase{"FilesNotWritten", kRunCompleted,
+        OutcomeCase{"FilesNotWritten",
+                    kRunCompleted,
                     [](ExtractionReport& r) { r.Stage(OutputFolder::Misc).failedFiles = 3; },
                     Icon::Warning,
                     {"Misc 3"}},
-        OutcomeCase{"LaterStageFolder", kRunCompleted,
+        OutcomeCase{"LaterStageFolder",
+                    kRunCompleted,
                     [](ExtractionReport& r) {
                         StageReport& snd = r.Stage(OutputFolder::Snd);
                         snd.ran = true;
@@ -108,14 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Icon::Warning,
                     {"{folder}{/}Snd", std::strerror(ENOTDIR)}},
-        OutcomeCase{"ImageNotOpened", kRunImageNotOpened,
+        OutcomeCase{"ImageNotOpened",
+                    kRunImageNotOpened,
                     [](ExtractionReport& r) { r.openError = EACCES; },
                     Icon::Error,
                     {"{rom}", std::strerror(EACCES)}},
-        OutcomeCase{"FolderRefused", kRunOutputFolderRefused, [](ExtractionReport&) {},
+        OutcomeCase{"FolderRefused",
+                    kRunOutputFolderRefused,
+                    [](ExtractionReport&) {},
                     Icon::Error,
                     {"{folder}", "too long"}},
-        OutcomeCase{"ImageCut", kRunRawItemsFailed,
+        OutcomeCase{"ImageCut",
+                    kRunRawItemsFailed,
                     [](ExtractionReport& r) {
                         StageReport& raw = r.Stage(OutputFolder::Raw);
                         raw.ran = true;
@@ -149,9 +155,10 @@ TEST(DialogModel, FileErrorOfTheImageIsAnErrorNamingPathAndReason) {
     model.m_strRomPath = "dm.smc";
     model.m_strFolder = "out";
     model.m_nVersion = 0;
-    model.SetExtraction([](const char* rom, const char*, std::int32_t, ExtractionReport*) -> std::int32_t {
-        throw platform::FileError("read", rom, EIO);
-    });
+    model.SetExtraction(
+        [](const char* rom, const char*, std::int32_t, ExtractionReport*) -> std::int32_t {
+            throw platform::FileError("read", rom, EIO);
+        });
     const ExtractorDialogModel::Outcome outcome = model.Extract();
     EXPECT_EQ(outcome.icon, Icon::Error);
     EXPECT_NE(outcome.text.find("dm.smc"), std::string::npos) << outcome.text;
@@ -180,12 +187,9 @@ TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
         std::string start;  // empty: the picker stays shut
     };
     const Case cases[] = {
-        {"", dir.Path(), dir.Path()},
-        {dir.Path(), dir / "missing", dir.Path()},
-        {"", dir / "missing", ""},
-        {"", "", ""},
-        {dir / "missing", dir.Path(), ""},
-        {dir / "missing/deeper", dir.Path(), ""},
+        {"", dir.Path(), dir.Path()},      {dir.Path(), dir / "missing", dir.Path()},
+        {"", dir / "missing", ""},         {"", "", ""},
+        {dir / "missing", dir.Path(), ""}, {dir / "missing/deeper", dir.Path(), ""},
         {dir / "file", dir.Path(), ""},
     };
     for (const Case& c : cases) {
@@ -201,7 +205,8 @@ std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& root) {
     std::map<std::string, std::vector<std::uint8_t>> tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            tree[std::filesystem::relative(entry.path(), root).string()] = test::ReadFile(entry.path().string());
+            tree[std::filesystem::relative(entry.path(), root).string()] =
+                test::ReadFile(entry.path().string());
     return tree;
 }
 
@@ -219,7 +224,8 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
         test::TempDir dir;
         const std::vector<std::uint8_t> headered = sample::BuildSampleImage(game.game).bytes;
         test::WriteFile(dir / "dm.smc", headered);
-        test::WriteFile(dir / "dm.sfc", std::vector<std::uint8_t>(headered.begin() + test::kHeader, headered.end()));
+        test::WriteFile(dir / "dm.sfc", std::vector<std::uint8_t>(headered.begin() + test::kHeader,
+                                                                  headered.end()));
         for (const char* form : {"smc", "sfc"}) {
             SCOPED_TRACE(form);
             ExtractorDialogModel model;

@@ -35,8 +35,8 @@ public:
     }
     void SoundWritten(const SoundFacts& s) override {
         calls.push_back("sound " + Base(s.path) + " item " + std::to_string(s.item) + " rate " +
-                        std::to_string(s.rate) + " frames " + std::to_string(s.frames) + " written " +
-                        std::to_string(s.framesWritten));
+                        std::to_string(s.rate) + " frames " + std::to_string(s.frames) +
+                        " written " + std::to_string(s.framesWritten));
     }
     void FileNotWritten(const char* path) override { calls.push_back("not written " + Base(path)); }
 
@@ -94,10 +94,10 @@ TEST_P(PictureOutputTest, HandsThePictureToEachWriter) {
     Recorder recorder;
     const PictureOutput output{c.writers, &recorder};
     StageReport report;
-    const bool written = ExportItemImage(
-        ItemImageRequest{PathBuffer((dir / "Raw").c_str()), 12, 4, 2, palette.data(), path.c_str(),
-                         PaletteName::B},
-        &report, &output);
+    const bool written =
+        ExportItemImage(ItemImageRequest{PathBuffer((dir / "Raw").c_str()), 12, 4, 2,
+                                         palette.data(), path.c_str(), PaletteName::B},
+                        &report, &output);
 
     EXPECT_EQ(written, c.failedFiles == 0);
     EXPECT_EQ(report.failedFiles, c.failedFiles);
@@ -112,20 +112,27 @@ TEST_P(PictureOutputTest, HandsThePictureToEachWriter) {
         EXPECT_EQ(test::ReadFile(dir / "Out/012.png"), (Bytes{4, 2, 0x56}));
     }
     if (!recorder.firstColours.empty()) {
-        EXPECT_EQ(recorder.firstColours, std::vector<std::uint32_t>(palette.begin(), palette.end()));
+        EXPECT_EQ(recorder.firstColours,
+                  std::vector<std::uint32_t>(palette.begin(), palette.end()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ItemImage, PictureOutputTest,
     ::testing::Values(
-        OutputCase{"NoWritersIsTheBitmap", {}, {"012.bmp"}, 0, {"picture 012.bmp item 12 4x2 palette B"}},
-        OutputCase{"OtherWriterOnly", {&gPngMarker}, {"012.png"}, 0, {"picture 012.png item 12 4x2 palette B"}},
-        OutputCase{"BitmapAndOther",
-                   {&gBitmap, &gPngMarker},
-                   {"012.bmp", "012.png"},
+        OutputCase{
+            "NoWritersIsTheBitmap", {}, {"012.bmp"}, 0, {"picture 012.bmp item 12 4x2 palette B"}},
+        OutputCase{"OtherWriterOnly",
+                   {&gPngMarker},
+                   {"012.png"},
                    0,
-                   {"picture 012.bmp item 12 4x2 palette B", "picture 012.png item 12 4x2 palette B"}},
+                   {"picture 012.png item 12 4x2 palette B"}},
+        OutputCase{
+            "BitmapAndOther",
+            {&gBitmap, &gPngMarker},
+            {"012.bmp", "012.png"},
+            0,
+            {"picture 012.bmp item 12 4x2 palette B", "picture 012.png item 12 4x2 palette B"}},
         OutputCase{"FailureIsCountedAndTheNextWritten",
                    {&gFailingPng, &gBitmap},
                    {"012.bmp"},
@@ -135,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {&gFailingPng, &gFailingTga, &gTgaMarker},
                    {"012.tga"},
                    2,
-                   {"not written 012.png", "not written 012.tga", "picture 012.tga item 12 4x2 palette B"}}),
+                   {"not written 012.png", "not written 012.tga",
+                    "picture 012.tga item 12 4x2 palette B"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ItemImage, EmptyOutputWritesTheSameBitmapAsNone) {
@@ -150,7 +158,8 @@ TEST(ItemImage, EmptyOutputWritesTheSameBitmapAsNone) {
     ASSERT_TRUE(ExportItemImage(ItemImageRequest{raw, 3, 5, 2, palette.data(), plain.c_str()}));
     Recorder recorder;
     const PictureOutput output{{}, &recorder};
-    ASSERT_TRUE(ExportItemImage(ItemImageRequest{raw, 3, 5, 2, palette.data(), observed.c_str()}, nullptr, &output));
+    ASSERT_TRUE(ExportItemImage(ItemImageRequest{raw, 3, 5, 2, palette.data(), observed.c_str()},
+                                nullptr, &output));
     EXPECT_EQ(test::ReadFile(observed), test::ReadFile(plain));
 }
 
@@ -166,7 +175,17 @@ struct SoundCase {
 
 Bytes SoundItem(unsigned blocks, std::size_t keep) {
     const unsigned length = 11 + 9 * blocks;
-    Bytes item = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 0, 0, 0, 0, 0, 0x01, 0x00, 0, 0};
+    Bytes item = {static_cast<std::uint8_t>(length),
+                  static_cast<std::uint8_t>(length >> 8),
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0x01,
+                  0x00,
+                  0,
+                  0};
     item.resize(length, 0x11);
     item.resize(keep);
     return item;
@@ -187,11 +206,14 @@ TEST_P(SoundObserverTest, TellsRateAndFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     SoundObserver, SoundObserverTest,
-    ::testing::Values(SoundCase{"Whole", SoundItem(4, 11 + 36), "sound 583.wav item 583 rate 12280 frames 64 written 64"},
+    ::testing::Values(SoundCase{"Whole", SoundItem(4, 11 + 36),
+                                "sound 583.wav item 583 rate 12280 frames 64 written 64"},
                       SoundCase{"RunsOutInTheThirdBlock", SoundItem(4, 11 + 9 * 2 + 5),
                                 "sound 583.wav item 583 rate 12280 frames 64 written 32"},
-                      SoundCase{"NoBlocks", SoundItem(0, 11), "sound 583.wav item 583 rate 12280 frames 0 written 0"},
-                      SoundCase{"NoHeader", SoundItem(4, 5), "sound 583.wav item 583 rate 0 frames 0 written 0"}),
+                      SoundCase{"NoBlocks", SoundItem(0, 11),
+                                "sound 583.wav item 583 rate 12280 frames 0 written 0"},
+                      SoundCase{"NoHeader", SoundItem(4, 5),
+                                "sound 583.wav item 583 rate 0 frames 0 written 0"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SoundObserver, FileThatCannotBeCreatedIsToldByPath) {

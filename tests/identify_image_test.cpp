@@ -102,15 +102,14 @@ TEST_P(ChecksumTest, MatchesTheMirroredSumInAnyPieces) {
 constexpr std::size_t KiB = 1024;
 constexpr std::size_t MiB = 1024 * KiB;
 
-INSTANTIATE_TEST_SUITE_P(
-    RomChecksum, ChecksumTest,
-    ::testing::Values(ChecksumCase{"PowerOfTwo512KiB", 512 * KiB, 512 * KiB},
-                      ChecksumCase{"Odd640KiB", 640 * KiB, 1 * MiB},
-                      ChecksumCase{"Odd1536KiB", 1536 * KiB, 2 * MiB},
-                      ChecksumCase{"Odd2560KiB", 2560 * KiB, 4 * MiB},
-                      ChecksumCase{"ThreeParts608KiB", 608 * KiB, 1 * MiB},
-                      ChecksumCase{"NotWholeKiB", 96 * KiB + 3, 128 * KiB}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(RomChecksum, ChecksumTest,
+                         ::testing::Values(ChecksumCase{"PowerOfTwo512KiB", 512 * KiB, 512 * KiB},
+                                           ChecksumCase{"Odd640KiB", 640 * KiB, 1 * MiB},
+                                           ChecksumCase{"Odd1536KiB", 1536 * KiB, 2 * MiB},
+                                           ChecksumCase{"Odd2560KiB", 2560 * KiB, 4 * MiB},
+                                           ChecksumCase{"ThreeParts608KiB", 608 * KiB, 1 * MiB},
+                                           ChecksumCase{"NotWholeKiB", 96 * KiB + 3, 128 * KiB}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RomChecksum, WorkedExampleRepeatsTheLastPart) {
     // 2.5 MiB: the first 2 MiB of ones and 512 KiB of twos count 2 Mi + 4 x 1 Mi = 6 Mi, which is
@@ -204,8 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IdentifyCase{"Jp", [] { return Sample(kJp); }, true, G::Jp, true, G::Jp, true, false},
         IdentifyCase{"Us", [] { return Sample(kUs); }, true, G::Us, true, G::Us, true, false},
-        IdentifyCase{"JpHeaderless", [] { return Headerless(Sample(kJp)); }, false, G::Jp, true, G::Jp, true, false},
-        IdentifyCase{"UsHeaderless", [] { return Headerless(Sample(kUs)); }, false, G::Us, true, G::Us, true, false},
+        IdentifyCase{"JpHeaderless", [] { return Headerless(Sample(kJp)); }, false, G::Jp, true,
+                     G::Jp, true, false},
+        IdentifyCase{"UsHeaderless", [] { return Headerless(Sample(kUs)); }, false, G::Us, true,
+                     G::Us, true, false},
         // Size no clue (an overdump, a cut): the header's checks decide, at either place.
         IdentifyCase{"UsOverdumped",
                      [] {
@@ -230,22 +231,35 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true, G::Jp, true, G::Jp, false, false},
         // The archive tells the version alone under a blank header.
-        IdentifyCase{"BlankHeaderOverJp", [] { return BlankHeader(kJp); }, true, G::Jp, true, G::Unknown, false, false},
-        IdentifyCase{"BlankHeaderOverUsHeaderless", [] { return Headerless(BlankHeader(kUs)); }, false, G::Us, true,
+        IdentifyCase{"BlankHeaderOverJp", [] { return BlankHeader(kJp); }, true, G::Jp, true,
                      G::Unknown, false, false},
+        IdentifyCase{"BlankHeaderOverUsHeaderless", [] { return Headerless(BlankHeader(kUs)); },
+                     false, G::Us, true, G::Unknown, false, false},
         // A header naming the other version: the archive wins and the disagreement is told.
-        IdentifyCase{"JpArchiveUsHeader", [] { return Altered(kJp, {{kDestinationAt, 0x01}}); }, true, G::Jp, true,
-                     G::Us, false, true},
-        IdentifyCase{"UsArchiveJpHeader", [] { return Altered(kUs, {{kDestinationAt, 0x00}}); }, true, G::Us, true,
-                     G::Jp, false, true},
+        IdentifyCase{"JpArchiveUsHeader",
+                     [] {
+                         return Altered(kJp, {{kDestinationAt, 0x01}});
+                     },
+                     true, G::Jp, true, G::Us, false, true},
+        IdentifyCase{"UsArchiveJpHeader",
+                     [] {
+                         return Altered(kUs, {{kDestinationAt, 0x00}});
+                     },
+                     true, G::Us, true, G::Jp, false, true},
         // Another revision, another region: not a version this program reads, whatever the archive.
-        IdentifyCase{"JpRevision1", [] { return Altered(kJp, {{kRevisionAt, 1}}); }, true, G::Unknown, false,
-                     G::Unknown, false, true},
-        IdentifyCase{"EuropeanHeader", [] { return Altered(kUs, {{kDestinationAt, 0x02}}); }, true, G::Unknown,
-                     false, G::Unknown, false, true},
+        IdentifyCase{"JpRevision1",
+                     [] {
+                         return Altered(kJp, {{kRevisionAt, 1}});
+                     },
+                     true, G::Unknown, false, G::Unknown, false, true},
+        IdentifyCase{"EuropeanHeader",
+                     [] {
+                         return Altered(kUs, {{kDestinationAt, 0x02}});
+                     },
+                     true, G::Unknown, false, G::Unknown, false, true},
         IdentifyCase{"AnotherGame", AnotherGame, true, G::Unknown, false, G::Jp, true, false},
-        IdentifyCase{"RandomBytes", [] { return Random(768 * KiB, 5); }, false, G::Unknown, false, G::Unknown,
-                     false, false},
+        IdentifyCase{"RandomBytes", [] { return Random(768 * KiB, 5); }, false, G::Unknown, false,
+                     G::Unknown, false, false},
         IdentifyCase{"CutInsideTheHeader",
                      [] {
                          Bytes image = Sample(kJp);
@@ -311,7 +325,8 @@ std::map<std::string, Bytes> Tree(const std::string& root) {
     std::map<std::string, Bytes> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            tree[fs::relative(entry.path(), root).generic_string()] = test::ReadFile(entry.path().string());
+            tree[fs::relative(entry.path(), root).generic_string()] =
+                test::ReadFile(entry.path().string());
     return tree;
 }
 
@@ -345,8 +360,10 @@ TEST_P(HeaderlessTest, GivesTheHeaderedTreeByteForByte) {
     fs::create_directory(dir / "sfc");
 
     ExtractionReport headered, headerless;
-    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "smc").c_str(), index, &headered), kRunCompleted);
-    ASSERT_EQ(RunExtraction((dir / "image.sfc").c_str(), (dir / "sfc").c_str(), index, &headerless), kRunCompleted);
+    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "smc").c_str(), index, &headered),
+              kRunCompleted);
+    ASSERT_EQ(RunExtraction((dir / "image.sfc").c_str(), (dir / "sfc").c_str(), index, &headerless),
+              kRunCompleted);
     EXPECT_FALSE(headered.headerless);
     EXPECT_TRUE(headerless.headerless);
     EXPECT_EQ(headerless.CutShort().Count(), 0u);
@@ -366,7 +383,8 @@ TEST_P(HeaderlessTest, AutoPicksTheVersionOfEitherForm) {
     test::WriteFile(dir / "image.sfc", Headerless(Sample(game)));
     const char* asked = game == kJp ? "jp" : "us";
 
-    const test::ProcessResult explicitRun = test::RunProgram(QUILLMERE_CLI, {"--game", asked, dir / "image.smc", dir / "asked"});
+    const test::ProcessResult explicitRun =
+        test::RunProgram(QUILLMERE_CLI, {"--game", asked, dir / "image.smc", dir / "asked"});
     ASSERT_EQ(explicitRun.status, 0) << explicitRun.err;
     for (const char* name : {"image.smc", "image.sfc"}) {
         const std::string out = dir / (std::string("auto-") + name);
@@ -378,6 +396,8 @@ TEST_P(HeaderlessTest, AutoPicksTheVersionOfEitherForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunExtraction, HeaderlessTest, ::testing::Values(kJp, kUs),
-                         [](const auto& row) { return std::string(row.param == kJp ? "Jp" : "Us"); });
+                         [](const auto& row) {
+                             return std::string(row.param == kJp ? "Jp" : "Us");
+                         });
 
 }  // namespace

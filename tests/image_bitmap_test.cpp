@@ -30,7 +30,7 @@ struct HeaderCase {
     std::int32_t height;
     std::uint16_t bits;
     std::uint32_t stride;
-    std::uint32_t colours;      // colour table entries in the file
+    std::uint32_t colours;  // colour table entries in the file
     std::uint32_t pixelOffset;
     std::uint32_t fileSize;
 
@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Bitmap, WritesTheKeptColourTable) {
     TempDir dir;
     RgbQuad colours[16] = {};
-    for (std::uint8_t k = 0; k < 16; ++k) colours[k] = RgbQuad{k, std::uint8_t(k + 0x40), std::uint8_t(k + 0x80), 0};
+    for (std::uint8_t k = 0; k < 16; ++k)
+        colours[k] = RgbQuad{k, std::uint8_t(k + 0x40), std::uint8_t(k + 0x80), 0};
     colours[3] = RgbQuad{0xFF, 0x80, 0x00, 0x00};
     CDibImage bitmap;
     ASSERT_TRUE(bitmap.Create(2, 1, 4, colours, 16));
@@ -198,13 +199,13 @@ TEST_P(RefusedTest, HoldsNothing) {
     EXPECT_TRUE(next.Create(4, 4, 4, nullptr, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bitmap, RefusedTest,
-    ::testing::Values(RefusedCase{"NegativeWidth", -2, 4, 4}, RefusedCase{"NegativeHeight", 4, -1, 4},
-                      RefusedCase{"StoragePastTheBuffer", 1024, 1024, 24},
-                      RefusedCase{"HugeWidth", 0x7FFFFFFF, 1, 32},
-                      RefusedCase{"UnknownDepth", 4, 4, 3}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bitmap, RefusedTest,
+                         ::testing::Values(RefusedCase{"NegativeWidth", -2, 4, 4},
+                                           RefusedCase{"NegativeHeight", 4, -1, 4},
+                                           RefusedCase{"StoragePastTheBuffer", 1024, 1024, 24},
+                                           RefusedCase{"HugeWidth", 0x7FFFFFFF, 1, 32},
+                                           RefusedCase{"UnknownDepth", 4, 4, 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Bitmap, StorageFillsTheBufferExactlyButNoMore) {
     CDibImage bitmap;

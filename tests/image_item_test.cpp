@@ -36,7 +36,11 @@ struct ItemFolders : TempDir {
     ItemImageRequest Request(unsigned number, std::int32_t width, std::int32_t height,
                              const std::uint32_t* palette, const std::string& output) {
         outputPath = output;
-        return ItemImageRequest{PathBuffer((*this / "Raw").c_str()), number, width, height, palette,
+        return ItemImageRequest{PathBuffer((*this / "Raw").c_str()),
+                                number,
+                                width,
+                                height,
+                                palette,
                                 outputPath.c_str()};
     }
     std::string outputPath;
@@ -76,18 +80,22 @@ TEST_P(PixelTest, TurnsTopDownRawRowsIntoBottomUpStorage) {
 INSTANTIATE_TEST_SUITE_P(
     ItemImage, PixelTest,
     ::testing::Values(
-        PixelCase{"Width4Height2", 4, 2, {0x01, 0x23, 0x45, 0x67},
-                  {0x45, 0x67, 0, 0, 0x01, 0x23, 0, 0}},
+        PixelCase{
+            "Width4Height2", 4, 2, {0x01, 0x23, 0x45, 0x67}, {0x45, 0x67, 0, 0, 0x01, 0x23, 0, 0}},
         // The low nibble of an odd row's last byte fills the half byte after its last pixel.
         PixelCase{"OddWidthKeepsTheLowNibble", 3, 1, {0xAB, 0xCD}, {0xAB, 0xCD, 0, 0}},
-        PixelCase{"OddWidthRowsTakeWholeBytes", 3, 2, {0xAB, 0xCD, 0x12, 0x34},
+        PixelCase{"OddWidthRowsTakeWholeBytes",
+                  3,
+                  2,
+                  {0xAB, 0xCD, 0x12, 0x34},
                   {0x12, 0x34, 0, 0, 0xAB, 0xCD, 0, 0}},
-        PixelCase{"ShortFileLeavesZeros", 4, 2, {0x01, 0x23, 0x45},
-                  {0x45, 0, 0, 0, 0x01, 0x23, 0, 0}},
+        PixelCase{
+            "ShortFileLeavesZeros", 4, 2, {0x01, 0x23, 0x45}, {0x45, 0, 0, 0, 0x01, 0x23, 0, 0}},
         PixelCase{"EmptyFileLeavesZeros", 4, 2, {}, Bytes(8, 0)},
-        PixelCase{"ExtraBytesAreIgnored", 2, 2, {0x11, 0x22, 0x33, 0x44},
-                  {0x22, 0, 0, 0, 0x11, 0, 0, 0}},
-        PixelCase{"Width9UsesFiveOfEightBytes", 9, 1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 0, 0, 0}}),
+        PixelCase{
+            "ExtraBytesAreIgnored", 2, 2, {0x11, 0x22, 0x33, 0x44}, {0x22, 0, 0, 0, 0x11, 0, 0, 0}},
+        PixelCase{
+            "Width9UsesFiveOfEightBytes", 9, 1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 0, 0, 0}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ItemImage, ColourEntriesGoBlueGreenRedReserved) {
@@ -99,20 +107,23 @@ TEST(ItemImage, ColourEntriesGoBlueGreenRedReserved) {
     palette[15] = 0x00123456;
     ASSERT_TRUE(ExportItemImage(dir.Request(1, 2, 2, palette.data(), dir / "Out/1.bmp")));
     const Bytes file = test::ReadFile(dir / "Out/1.bmp");
-    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 62), (Bytes{0xFF, 0x80, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 62),
+              (Bytes{0xFF, 0x80, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00}));
     EXPECT_EQ(Bytes(file.begin() + 114, file.begin() + 118), (Bytes{0x12, 0x34, 0x56, 0x00}));
 }
 
 TEST(ItemImage, MissingRawFileWritesNothingAndIsNotCounted) {
     ItemFolders dir;
     StageReport report;
-    EXPECT_FALSE(ExportItemImage(dir.Request(13, 4, 4, kGreys.data(), dir / "Out/13.bmp"), &report));
+    EXPECT_FALSE(
+        ExportItemImage(dir.Request(13, 4, 4, kGreys.data(), dir / "Out/13.bmp"), &report));
     EXPECT_FALSE(test::FileExists(dir / "Out/13.bmp"));
     EXPECT_EQ(report.failedFiles, 0u);
 
     // A folder in the raw file's place is no raw file either.
     std::filesystem::create_directory(dir / "Raw/013.bin");
-    EXPECT_FALSE(ExportItemImage(dir.Request(13, 4, 4, kGreys.data(), dir / "Out/13.bmp"), &report));
+    EXPECT_FALSE(
+        ExportItemImage(dir.Request(13, 4, 4, kGreys.data(), dir / "Out/13.bmp"), &report));
     EXPECT_FALSE(test::FileExists(dir / "Out/13.bmp"));
     EXPECT_EQ(report.failedFiles, 0u);
 }
@@ -135,17 +146,21 @@ TEST_P(NoPixelsTest, WritesNoFile) {
     test::WriteFile(dir / "Out/kept.bmp", {1, 2, 3});
     StageReport report;
     EXPECT_FALSE(ExportItemImage(
-        dir.Request(3, GetParam().width, GetParam().height, kGreys.data(), dir / "Out/3.bmp"), &report));
+        dir.Request(3, GetParam().width, GetParam().height, kGreys.data(), dir / "Out/3.bmp"),
+        &report));
     EXPECT_FALSE(ExportItemImage(
-        dir.Request(3, GetParam().width, GetParam().height, kGreys.data(), dir / "Out/kept.bmp"), &report));
+        dir.Request(3, GetParam().width, GetParam().height, kGreys.data(), dir / "Out/kept.bmp"),
+        &report));
     EXPECT_FALSE(test::FileExists(dir / "Out/3.bmp"));
     EXPECT_EQ(test::ReadFile(dir / "Out/kept.bmp"), (Bytes{1, 2, 3}));
     EXPECT_EQ(report.failedFiles, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemImage, NoPixelsTest,
-                         ::testing::Values(SizeCase{"UnreadWidth", -2, 5}, SizeCase{"UnreadHeight", 4, -1},
-                                           SizeCase{"BothUnread", -2, -1}, SizeCase{"ZeroWidth", 0, 3},
+                         ::testing::Values(SizeCase{"UnreadWidth", -2, 5},
+                                           SizeCase{"UnreadHeight", 4, -1},
+                                           SizeCase{"BothUnread", -2, -1},
+                                           SizeCase{"ZeroWidth", 0, 3},
                                            SizeCase{"ZeroHeight", 4, 0}),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -153,7 +168,8 @@ TEST(ItemImage, TooLargeForTheStorageWritesNoFile) {
     ItemFolders dir;
     dir.Item(3, {});
     StageReport report;
-    EXPECT_FALSE(ExportItemImage(dir.Request(3, 4096, 4096, kGreys.data(), dir / "Out/3.bmp"), &report));
+    EXPECT_FALSE(
+        ExportItemImage(dir.Request(3, 4096, 4096, kGreys.data(), dir / "Out/3.bmp"), &report));
     EXPECT_FALSE(test::FileExists(dir / "Out/3.bmp"));
     EXPECT_EQ(report.failedFiles, 0u);
 }
@@ -180,7 +196,8 @@ TEST_P(WriteFailureTest, IsCountedOnce) {
         std::filesystem::create_directory(output);
     }
     StageReport report;
-    EXPECT_FALSE(ExportItemImage(dir.Request(5, c.width, c.height, kGreys.data(), output), &report));
+    EXPECT_FALSE(
+        ExportItemImage(dir.Request(5, c.width, c.height, kGreys.data(), output), &report));
     EXPECT_EQ(report.failedFiles, 1u);
     // Without a report the failure is still told by the result.
     EXPECT_FALSE(ExportItemImage(dir.Request(5, c.width, c.height, kGreys.data(), output)));
@@ -211,7 +228,8 @@ TEST(ItemImage, IndependentReaderSeesSizeAndColours) {
     // 5 x 3: raw rows of 3 bytes, top row first.
     dir.Item(9, {0x12, 0x34, 0x5F, 0xAB, 0xCD, 0xEF, 0x00, 0x00, 0x0F});
     std::array<std::uint32_t, 16> palette{};
-    for (std::uint32_t k = 0; k < 16; ++k) palette[k] = (k * 16) | ((255 - k) << 8) | ((k * 3) << 16);
+    for (std::uint32_t k = 0; k < 16; ++k)
+        palette[k] = (k * 16) | ((255 - k) << 8) | ((k * 3) << 16);
     ASSERT_TRUE(ExportItemImage(dir.Request(9, 5, 3, palette.data(), dir / "Out/9.bmp")));
 
     const std::string probe =
@@ -227,8 +245,8 @@ TEST(ItemImage, IndependentReaderSeesSizeAndColours) {
         !RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null", output))
         GTEST_SKIP() << "no Pillow for /usr/bin/python3";
     output.clear();
-    ASSERT_TRUE(RunCommand("/usr/bin/python3 '" + dir / "probe.py" + "' '" + dir / "Out/9.bmp" + "'",
-                           output));
+    ASSERT_TRUE(RunCommand(
+        "/usr/bin/python3 '" + dir / "probe.py" + "' '" + dir / "Out/9.bmp" + "'", output));
 
     auto colour = [&](std::uint32_t index) {
         const std::uint32_t p = palette[index];

@@ -38,9 +38,7 @@ struct Bmp {
     std::int32_t Height() const { return static_cast<std::int32_t>(Le32(bytes, 22)); }
     std::uint32_t Stride() const { return Le32(bytes, 34) / static_cast<std::uint32_t>(Height()); }
     // Byte i of the picture's top row, which the file stores last.
-    std::uint8_t TopRow(std::size_t i) const {
-        return bytes[118 + (Height() - 1) * Stride() + i];
-    }
+    std::uint8_t TopRow(std::size_t i) const { return bytes[118 + (Height() - 1) * Stride() + i]; }
     // Colour table entry k as a palette value: red in bits 0-7, green 8-15, blue 16-23.
     std::uint32_t Colour(std::size_t k) const {
         return bytes[56 + 4 * k] | (bytes[55 + 4 * k] << 8) | (bytes[54 + 4 * k] << 16);
@@ -65,7 +63,8 @@ std::string Name(const char* pattern, unsigned a, unsigned b = 0, unsigned c = 0
 // its picture tells which item it was made from.
 void AddNumberedItems(RomBuilder& rom, const std::set<unsigned>& items) {
     for (unsigned item : items)
-        rom.ItemBytes(item, 0, {static_cast<std::uint8_t>(item), static_cast<std::uint8_t>(item >> 8)});
+        rom.ItemBytes(item, 0,
+                      {static_cast<std::uint8_t>(item), static_cast<std::uint8_t>(item >> 8)});
 }
 
 struct VersionCase {
@@ -76,7 +75,8 @@ struct VersionCase {
     friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const auto kVersions = ::testing::Values(VersionCase{"Jp10", 0, test::kJp}, VersionCase{"Us", 1, test::kUs});
+const auto kVersions =
+    ::testing::Values(VersionCase{"Jp10", 0, test::kJp}, VersionCase{"Us", 1, test::kUs});
 const auto kVersionName = [](const auto& row) { return std::string(row.param.name); };
 
 // A run over an image built by the test, into dir/out.
@@ -84,7 +84,8 @@ struct RunFolder : TempDir {
     std::int32_t Extract(const RomBuilder& rom, std::int32_t version) {
         std::filesystem::create_directory(*this / "out");
         rom.WriteTo(*this / "image.smc");
-        return RunExtraction((*this / "image.smc").c_str(), (*this / "out").c_str(), version, &report);
+        return RunExtraction((*this / "image.smc").c_str(), (*this / "out").c_str(), version,
+                             &report);
     }
     std::string Out(const std::string& name) const { return *this / ("out/" + name); }
     ExtractionReport report;
@@ -111,13 +112,16 @@ const std::vector<CreatureCase> kCreatureCases = {
     {0, {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
     {1, {9, 0, 0, 0, 0, 7, 5, 6, 0, 0, 0, 0}, {}},
     {2, {9, 0, 0, 0, 0, 7, 0, 0, 5, 6, 0, 0}, {}},
-    {3, {0x05, 0, 0, 0, 0x0C, 0x40, 0x0A, 0x38, 0, 0, 0, 0},
+    {3,
+     {0x05, 0, 0, 0, 0x0C, 0x40, 0x0A, 0x38, 0, 0, 0, 0},
      {{0, 378, 24, 64}, {1, 379, 20, 56}, {2, 380, 24, 64}}},
     {4, {10, 0xEE, 0xEE, 0xEE, 3, 4, 0, 9, 0, 9, 0xEE, 0xEE}, {{0, 383, 6, 4}}},
     {5, {20, 0, 0, 0, 3, 4, 0, 9, 5, 6, 0, 0}, {{0, 393, 6, 4}, {3, 394, 10, 6}}},
-    {6, {30, 0, 0, 0, 2, 3, 4, 5, 6, 7, 0xFF, 0xFF},
+    {6,
+     {30, 0, 0, 0, 2, 3, 4, 5, 6, 7, 0xFF, 0xFF},
      {{0, 403, 4, 3}, {1, 404, 8, 5}, {2, 405, 4, 3}, {3, 406, 12, 7}}},
-    {7, {255, 0, 0, 0, 2, 1, 3, 2, 4, 3, 0, 0},
+    {7,
+     {255, 0, 0, 0, 2, 1, 3, 2, 4, 3, 0, 0},
      {{0, 628, 4, 1}, {1, 629, 6, 2}, {2, 630, 4, 1}, {3, 631, 8, 3}}},
     {8, {40, 0, 0, 0, 0, 9, 5, 6, 7, 8, 0, 0}, {}},
     {9, {41, 0, 0, 0, 8, 2, 1, 1, 0, 0, 0, 0}, {{0, 414, 16, 2}, {1, 415, 2, 1}, {2, 416, 16, 2}}},
@@ -140,7 +144,8 @@ class CreatureRunTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(CreatureRunTest, MakesThePicturesOfTheViewSlotsThatExist) {
     RunFolder run;
-    ASSERT_EQ(run.Extract(CreatureImage(GetParam().offsets), GetParam().versionIndex), kRunCompleted);
+    ASSERT_EQ(run.Extract(CreatureImage(GetParam().offsets), GetParam().versionIndex),
+              kRunCompleted);
     const StageReport& stage = run.report.Stage(OutputFolder::Creatures);
     EXPECT_TRUE(stage.succeeded);
     EXPECT_EQ(stage.failedFiles, 0u);
@@ -207,18 +212,30 @@ constexpr unsigned kWallSet(unsigned n) { return n == 5 || n == 7 ? 2 : 0; }
 constexpr unsigned kFloorSet(unsigned m) { return m == 3 ? 1 : 0; }
 // Width byte and height of every record that serves a picture; the records that serve none hold
 // a junk size, so a wrong record shows.
-constexpr std::uint8_t WallWidthByte(unsigned set, unsigned record) { return static_cast<std::uint8_t>(2 + set + record - 11); }
-constexpr std::uint8_t WallHeight(unsigned set, unsigned record) { return static_cast<std::uint8_t>(3 + 4 * set + record); }
-constexpr std::uint8_t FloorWidthByte(unsigned set, unsigned record) { return static_cast<std::uint8_t>(1 + record + 3 * set); }
-constexpr std::uint8_t FloorHeight(unsigned set, unsigned record) { return static_cast<std::uint8_t>(10 + record + 20 * set); }
+constexpr std::uint8_t WallWidthByte(unsigned set, unsigned record) {
+    return static_cast<std::uint8_t>(2 + set + record - 11);
+}
+constexpr std::uint8_t WallHeight(unsigned set, unsigned record) {
+    return static_cast<std::uint8_t>(3 + 4 * set + record);
+}
+constexpr std::uint8_t FloorWidthByte(unsigned set, unsigned record) {
+    return static_cast<std::uint8_t>(1 + record + 3 * set);
+}
+constexpr std::uint8_t FloorHeight(unsigned set, unsigned record) {
+    return static_cast<std::uint8_t>(10 + record + 20 * set);
+}
 
-Bytes Record(std::uint8_t widthByte, std::uint8_t height) { return {0xAA, 0xBB, 0xCC, 0xDD, widthByte, height}; }
+Bytes Record(std::uint8_t widthByte, std::uint8_t height) {
+    return {0xAA, 0xBB, 0xCC, 0xDD, widthByte, height};
+}
 
 RomBuilder OrnateImage(const test::Offsets& offsets) {
     RomBuilder rom;
     rom.Colours(offsets.paletteA, {0x03E0});
-    for (unsigned n = 0; n < 60; ++n) rom.Put(test::kHeader + offsets.wallIndex + n, {std::uint8_t(kWallSet(n))});
-    for (unsigned m = 0; m < 9; ++m) rom.Put(test::kHeader + offsets.floorIndex + m, {std::uint8_t(kFloorSet(m))});
+    for (unsigned n = 0; n < 60; ++n)
+        rom.Put(test::kHeader + offsets.wallIndex + n, {std::uint8_t(kWallSet(n))});
+    for (unsigned m = 0; m < 9; ++m)
+        rom.Put(test::kHeader + offsets.floorIndex + m, {std::uint8_t(kFloorSet(m))});
     for (unsigned set : {0u, 2u})
         for (unsigned record = 0; record < 13; ++record)
             rom.Put(test::kHeader + offsets.wallTable + 78 * set + 6 * record,
@@ -318,7 +335,8 @@ class ShortOrnateTest : public ::testing::TestWithParam<ShortOrnateCase> {};
 TEST_P(ShortOrnateTest, UnreadableSizesWriteNoFile) {
     TempDir dir;
     std::filesystem::create_directories(dir / "out/Raw");
-    for (unsigned item = 48; item <= 227; ++item) test::WriteFile(dir / Name("out/Raw/%03u.bin", item), {1});
+    for (unsigned item = 48; item <= 227; ++item)
+        test::WriteFile(dir / Name("out/Raw/%03u.bin", item), {1});
     RomBuilder rom = OrnateImage(test::kJp);
     rom.Truncate(GetParam().length);
     rom.WriteTo(dir / "image.smc");
@@ -327,7 +345,8 @@ TEST_P(ShortOrnateTest, UnreadableSizesWriteNoFile) {
     const VersionProfileJp10 profile;
     for (bool walls : {true, false}) {
         StageReport report;
-        EXPECT_TRUE(ExtractOrnates(&file, PathBuffer((dir / "out").c_str()), walls, &profile, &report));
+        EXPECT_TRUE(
+            ExtractOrnates(&file, PathBuffer((dir / "out").c_str()), walls, &profile, &report));
         EXPECT_EQ(report.failedFiles, 0u);
     }
     EXPECT_TRUE(FilesIn(dir / "out/Wall_Ornates").empty());
@@ -337,7 +356,8 @@ TEST_P(ShortOrnateTest, UnreadableSizesWriteNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Ornates, ShortOrnateTest,
     ::testing::Values(ShortOrnateCase{"BeforeTheSetIndices", test::kHeader + test::kJp.wallIndex},
-                      ShortOrnateCase{"AfterTheSetIndices", test::kHeader + test::kJp.floorIndex + 9}),
+                      ShortOrnateCase{"AfterTheSetIndices",
+                                      test::kHeader + test::kJp.floorIndex + 9}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct BlockedKind {
@@ -361,8 +381,10 @@ TEST_P(OrnateFolderBlockedTest, FailsBeforeReading) {
                                 &profile, &report));
     EXPECT_EQ(report.failure, StageFailure::FolderNotCreated);
     EXPECT_EQ(report.error, ENOTDIR);
-    EXPECT_EQ(test::ReadFile(dir / (std::string("out/") + GetParam().folder)), (std::vector<std::uint8_t>{9}));
-    EXPECT_FALSE(test::FileExists(dir / (std::string("out/") + (GetParam().walls ? "Floor_Ornates" : "Wall_Ornates"))));
+    EXPECT_EQ(test::ReadFile(dir / (std::string("out/") + GetParam().folder)),
+              (std::vector<std::uint8_t>{9}));
+    EXPECT_FALSE(test::FileExists(
+        dir / (std::string("out/") + (GetParam().walls ? "Floor_Ornates" : "Wall_Ornates"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ornates, OrnateFolderBlockedTest,
@@ -380,21 +402,24 @@ struct MiscPicture {
 
 // The first 84 use paletteA, the last two paletteB.
 const std::vector<MiscPicture> kMiscPictures = {
-    {2, 24, 94}, {3, 24, 123}, {4, 24, 94}, {5, 36, 65}, {6, 24, 44}, {7, 24, 43}, {10, 24, 136},
-    {11, 24, 136}, {12, 192, 111}, {13, 108, 71}, {14, 96, 51}, {17, 60, 46}, {18, 72, 46},
-    {19, 48, 62}, {20, 72, 62}, {22, 120, 100}, {23, 24, 44}, {24, 60, 41}, {25, 72, 43},
-    {26, 48, 62}, {27, 72, 62}, {29, 120, 91}, {30, 24, 60}, {32, 24, 43}, {33, 24, 39},
-    {35, 36, 41}, {36, 48, 61}, {37, 72, 88}, {38, 36, 41}, {39, 48, 61}, {40, 72, 88},
-    {41, 36, 41}, {42, 48, 61}, {43, 72, 88}, {44, 36, 41}, {45, 48, 61}, {46, 72, 88},
-    {168, 72, 9}, {169, 72, 9}, {170, 60, 15}, {171, 84, 15}, {172, 48, 29}, {173, 120, 29},
-    {228, 72, 88}, {229, 72, 88}, {230, 24, 19}, {231, 72, 88}, {232, 72, 88}, {233, 72, 88},
-    {234, 24, 19}, {235, 24, 19}, {236, 24, 19}, {237, 72, 88}, {238, 24, 19}, {239, 24, 19},
-    {240, 72, 88}, {241, 72, 88}, {242, 14, 16}, {271, 24, 28}, {272, 24, 11}, {273, 24, 28},
-    {274, 24, 24}, {275, 120, 111}, {276, 96, 97}, {277, 120, 91}, {460, 168, 70},
-    {461, 188, 29}, {462, 24, 136}, {463, 24, 136}, {464, 192, 111}, {465, 108, 71},
-    {466, 96, 51}, {491, 72, 12}, {492, 48, 24}, {493, 120, 24}, {495, 144, 12}, {503, 72, 5},
-    {504, 48, 9}, {505, 120, 9}, {508, 72, 51}, {509, 60, 71}, {510, 48, 111}, {511, 24, 136},
-    {514, 72, 95}, {656, 168, 128}, {658, 104, 21},
+    {2, 24, 94},    {3, 24, 123},   {4, 24, 94},     {5, 36, 65},    {6, 24, 44},
+    {7, 24, 43},    {10, 24, 136},  {11, 24, 136},   {12, 192, 111}, {13, 108, 71},
+    {14, 96, 51},   {17, 60, 46},   {18, 72, 46},    {19, 48, 62},   {20, 72, 62},
+    {22, 120, 100}, {23, 24, 44},   {24, 60, 41},    {25, 72, 43},   {26, 48, 62},
+    {27, 72, 62},   {29, 120, 91},  {30, 24, 60},    {32, 24, 43},   {33, 24, 39},
+    {35, 36, 41},   {36, 48, 61},   {37, 72, 88},    {38, 36, 41},   {39, 48, 61},
+    {40, 72, 88},   {41, 36, 41},   {42, 48, 61},    {43, 72, 88},   {44, 36, 41},
+    {45, 48, 61},   {46, 72, 88},   {168, 72, 9},    {169, 72, 9},   {170, 60, 15},
+    {171, 84, 15},  {172, 48, 29},  {173, 120, 29},  {228, 72, 88},  {229, 72, 88},
+    {230, 24, 19},  {231, 72, 88},  {232, 72, 88},   {233, 72, 88},  {234, 24, 19},
+    {235, 24, 19},  {236, 24, 19},  {237, 72, 88},   {238, 24, 19},  {239, 24, 19},
+    {240, 72, 88},  {241, 72, 88},  {242, 14, 16},   {271, 24, 28},  {272, 24, 11},
+    {273, 24, 28},  {274, 24, 24},  {275, 120, 111}, {276, 96, 97},  {277, 120, 91},
+    {460, 168, 70}, {461, 188, 29}, {462, 24, 136},  {463, 24, 136}, {464, 192, 111},
+    {465, 108, 71}, {466, 96, 51},  {491, 72, 12},   {492, 48, 24},  {493, 120, 24},
+    {495, 144, 12}, {503, 72, 5},   {504, 48, 9},    {505, 120, 9},  {508, 72, 51},
+    {509, 60, 71},  {510, 48, 111}, {511, 24, 136},  {514, 72, 95},  {656, 168, 128},
+    {658, 104, 21},
 };
 
 bool UsesPaletteB(unsigned item) { return item == 656 || item == 658; }

@@ -119,7 +119,8 @@ TEST(PackLz, UsesBackReferencesWhereTheyPay) {
 
 enum class PixelShape { Noise, Runs, RepeatedRows, Patches, VerticalStripes };
 
-std::vector<std::uint8_t> RandomPixels(std::mt19937& random, int width, int height, PixelShape shape) {
+std::vector<std::uint8_t> RandomPixels(std::mt19937& random, int width, int height,
+                                       PixelShape shape) {
     const int total = width * height;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(total));
     std::uniform_int_distribution<int> colour(0, 15);
@@ -133,15 +134,20 @@ std::vector<std::uint8_t> RandomPixels(std::mt19937& random, int width, int heig
             p = static_cast<std::uint8_t>(colour(random));
             break;
         case PixelShape::Runs:
-            p = (i > 0 && percent(random) < 90) ? pixels[i - 1] : static_cast<std::uint8_t>(colour(random));
+            p = (i > 0 && percent(random) < 90) ? pixels[i - 1]
+                                                : static_cast<std::uint8_t>(colour(random));
             break;
         case PixelShape::RepeatedRows:
-            p = (hasAbove && percent(random) < 95) ? pixels[i - width] : static_cast<std::uint8_t>(colour(random));
+            p = (hasAbove && percent(random) < 95) ? pixels[i - width]
+                                                   : static_cast<std::uint8_t>(colour(random));
             break;
         case PixelShape::Patches:
-            if (hasAbove && percent(random) < 70) p = pixels[i - width];
-            else if (x > 0 && percent(random) < 70) p = pixels[i - 1];
-            else p = static_cast<std::uint8_t>(colour(random));
+            if (hasAbove && percent(random) < 70)
+                p = pixels[i - width];
+            else if (x > 0 && percent(random) < 70)
+                p = pixels[i - 1];
+            else
+                p = static_cast<std::uint8_t>(colour(random));
             break;
         case PixelShape::VerticalStripes:
             p = hasAbove ? pixels[i - width] : static_cast<std::uint8_t>(x / 3 % 16);
@@ -165,17 +171,19 @@ TEST(PackPixelRuns, RoundTripsRandomPictures) {
     };
     // Width 1 makes every row copy a copy of the pixel before; odd widths and counts leave a
     // pixel that the decoder drops; 255 is the widest side the header holds.
-    const std::vector<Size> fixedSizes = {{0, 0}, {0, 7}, {7, 0}, {1, 1}, {1, 2}, {2, 1}, {1, 255},
-                                          {3, 3}, {5, 1}, {255, 1}, {255, 2}, {255, 255}, {16, 16},
-                                          {17, 9}, {24, 94}, {192, 111}};
+    const std::vector<Size> fixedSizes = {
+        {0, 0}, {0, 7},   {7, 0},   {1, 1},     {1, 2},   {2, 1},  {1, 255}, {3, 3},
+        {5, 1}, {255, 1}, {255, 2}, {255, 255}, {16, 16}, {17, 9}, {24, 94}, {192, 111}};
     std::uniform_int_distribution<int> side(1, 80);
     for (int round = 0; round < 300; ++round) {
         const Size size = round < static_cast<int>(fixedSizes.size())
                               ? fixedSizes[static_cast<std::size_t>(round)]
                               : Size{side(random), side(random)};
         const auto shape = static_cast<PixelShape>(round % 5);
-        const std::vector<std::uint8_t> pixels = RandomPixels(random, size.width, size.height, shape);
-        const std::vector<std::uint8_t> packed = pack::PackPixelRuns(pixels, size.width, size.height);
+        const std::vector<std::uint8_t> pixels =
+            RandomPixels(random, size.width, size.height, shape);
+        const std::vector<std::uint8_t> packed =
+            pack::PackPixelRuns(pixels, size.width, size.height);
         const Decoded decoded = Decode(DecodePixelRle, packed);
         ASSERT_EQ(decoded.bytes, PackedPairs(pixels))
             << "round " << round << ", " << size.width << " x " << size.height;
@@ -238,8 +246,10 @@ TEST_P(BrrRoundTrip, StaysCloseToSmoothSignals) {
     double phase = 0.0;
     for (int i = 0; i < signal.sampleCount; ++i) {
         const double t = static_cast<double>(i) / signal.sampleCount;
-        phase += 2.0 * std::numbers::pi * (signal.startHz + (signal.endHz - signal.startHz) * t) / kRate;
-        input[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(signal.amplitude * std::sin(phase)));
+        phase +=
+            2.0 * std::numbers::pi * (signal.startHz + (signal.endHz - signal.startHz) * t) / kRate;
+        input[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::lround(signal.amplitude * std::sin(phase)));
     }
 
     const std::vector<std::uint8_t> item = pack::MakeSoundItem(input, pack::RateValueFor(16000));
@@ -255,7 +265,8 @@ TEST_P(BrrRoundTrip, StaysCloseToSmoothSignals) {
         worst = std::max(worst, error);
         squares += static_cast<double>(error) * error;
     }
-    const double rms = std::sqrt(squares / static_cast<double>(std::max<std::size_t>(1, input.size())));
+    const double rms =
+        std::sqrt(squares / static_cast<double>(std::max<std::size_t>(1, input.size())));
     EXPECT_LE(rms, 0.01 * signal.amplitude + 2.0) << signal.name;
     // Single samples stray further where a block has to start a steep stretch.
     EXPECT_LE(worst, 0.1 * signal.amplitude + 16.0) << signal.name;
@@ -276,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrrEncoder, WritesTheSoundItemHeaderAndBlockHeaders) {
     std::vector<std::int16_t> samples(40);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 500);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(i * 500);
     const std::vector<std::uint8_t> item = pack::MakeSoundItem(samples, 0x0102);
     // 40 samples take three blocks, plus the silent last one.
     ASSERT_EQ(item.size(), 11u + 4u * 9u);

@@ -29,22 +29,19 @@ TEST_P(ColourWordTest, WidensEachChannel) {
     EXPECT_EQ(ColourFromWord(GetParam().word), GetParam().colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(Palette, ColourWordTest,
-                         ::testing::Values(WordCase{"White", 0x7FFF, 0x00FFFFFF},
-                                           WordCase{"Red", 0x001F, 0x000000FF},
-                                           WordCase{"Green", 0x03E0, 0x0000FF00},
-                                           WordCase{"Blue", 0x7C00, 0x00FF0000},
-                                           WordCase{"TopBitAlone", 0x8000, 0},
-                                           WordCase{"TopBitIgnored", 0xFFFF, 0x00FFFFFF},
-                                           WordCase{"Mixed", 0x1234, 0x00208BA4},
-                                           // Truncation, not rounding: 3 gives 24 and 5 gives 41.
-                                           WordCase{"RedThree", 0x0003, 24},
-                                           WordCase{"RedFive", 0x0005, 41},
-                                           WordCase{"RedSixteen", 0x0010, 131},
-                                           WordCase{"RedThirty", 0x001E, 246},
-                                           WordCase{"GreenThree", 3 << 5, 24 << 8},
-                                           WordCase{"BlueFive", 5 << 10, 41 << 16}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Palette, ColourWordTest,
+    ::testing::Values(WordCase{"White", 0x7FFF, 0x00FFFFFF}, WordCase{"Red", 0x001F, 0x000000FF},
+                      WordCase{"Green", 0x03E0, 0x0000FF00}, WordCase{"Blue", 0x7C00, 0x00FF0000},
+                      WordCase{"TopBitAlone", 0x8000, 0},
+                      WordCase{"TopBitIgnored", 0xFFFF, 0x00FFFFFF},
+                      WordCase{"Mixed", 0x1234, 0x00208BA4},
+                      // Truncation, not rounding: 3 gives 24 and 5 gives 41.
+                      WordCase{"RedThree", 0x0003, 24}, WordCase{"RedFive", 0x0005, 41},
+                      WordCase{"RedSixteen", 0x0010, 131}, WordCase{"RedThirty", 0x001E, 246},
+                      WordCase{"GreenThree", 3 << 5, 24 << 8},
+                      WordCase{"BlueFive", 5 << 10, 41 << 16}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Over every channel value: the three channels widen alike and apart from each other, the top
 // bit changes nothing, and the widened values climb from 0 to 255 without a step back.
@@ -56,7 +53,8 @@ TEST(Palette, ChannelsWidenAlikeAndApart) {
         EXPECT_GE(wide, previous) << c;
         EXPECT_EQ(ColourFromWord(c << 5), wide << 8) << c;
         EXPECT_EQ(ColourFromWord(c << 10), wide << 16) << c;
-        EXPECT_EQ(ColourFromWord(0x8000 | c | c << 5 | c << 10), wide | wide << 8 | wide << 16) << c;
+        EXPECT_EQ(ColourFromWord(0x8000 | c | c << 5 | c << 10), wide | wide << 8 | wide << 16)
+            << c;
         previous = wide;
     }
     EXPECT_EQ(ColourFromWord(0), 0u);
@@ -64,7 +62,9 @@ TEST(Palette, ChannelsWidenAlikeAndApart) {
 }
 
 // Both tables filled from one made-up colour word per entry, laid at the version's file offsets.
-std::uint16_t WordA(std::uint32_t i) { return static_cast<std::uint16_t>(i * 0x0421 + 0x8000 * (i & 1)); }
+std::uint16_t WordA(std::uint32_t i) {
+    return static_cast<std::uint16_t>(i * 0x0421 + 0x8000 * (i & 1));
+}
 std::uint16_t WordB(std::uint32_t i) { return static_cast<std::uint16_t>(0x7FFF - i * 0x0123); }
 
 std::vector<std::uint8_t> Words(std::uint16_t (*word)(std::uint32_t), std::uint32_t count) {
@@ -100,8 +100,10 @@ TEST_P(PaletteOffsetTest, ReadsBothTablesWhole) {
     rom.WriteTo(dir / "image.smc");
     ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), c.versionIndex),
               kRunCompleted);
-    for (std::uint32_t i = 0; i < 256; ++i) ASSERT_EQ(Palettes().paletteA[i], Widened(WordA(i))) << i;
-    for (std::uint32_t i = 0; i < 32; ++i) ASSERT_EQ(Palettes().paletteB[i], Widened(WordB(i))) << i;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(Palettes().paletteA[i], Widened(WordA(i))) << i;
+    for (std::uint32_t i = 0; i < 32; ++i)
+        ASSERT_EQ(Palettes().paletteB[i], Widened(WordB(i))) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, PaletteOffsetTest,
@@ -132,8 +134,9 @@ TEST_P(PaletteCutTest, FailsTheFirstStageAfterTheRawFiles) {
     rom.WriteTo(dir / "image.smc");
     Palettes() = PaletteTables{};
     ExtractionReport report;
-    EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), c.versionIndex, &report),
-              kRunRawItemsFailed);
+    EXPECT_EQ(
+        RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), c.versionIndex, &report),
+        kRunRawItemsFailed);
     EXPECT_EQ(report.Stage(OutputFolder::Raw).failure, StageFailure::PaletteTablesCut);
 
     for (unsigned item = 0; item < test::kItems; ++item) {
@@ -154,10 +157,10 @@ TEST_P(PaletteCutTest, FailsTheFirstStageAfterTheRawFiles) {
         ASSERT_EQ(Palettes().paletteB[i], i < c.paletteBRead ? 0x00FF00u : 0u) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Palette, PaletteCutTest,
-    ::testing::Values(CutCase{"Jp10", 0, test::kJp, 5}, CutCase{"Us", 1, test::kUs, 0},
-                      CutCase{"UsLastEntry", 1, test::kUs, 31}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Palette, PaletteCutTest,
+                         ::testing::Values(CutCase{"Jp10", 0, test::kJp, 5},
+                                           CutCase{"Us", 1, test::kUs, 0},
+                                           CutCase{"UsLastEntry", 1, test::kUs, 31}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

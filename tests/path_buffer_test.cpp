@@ -30,23 +30,24 @@ TEST_P(JoinTest, InsertsOneSeparator) {
 
 // The system's separator: the backslash on Windows, where the slash is not looked at.
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
-                         ::testing::Values(JoinCase{"Folder", "C:\\Out", "Raw", "C:\\Out\\Raw"},
-                                           JoinCase{"Root", "C:\\", "Raw", "C:\\Raw"},
-                                           JoinCase{"Empty", "", "Raw", "\\Raw"},
-                                           JoinCase{"Nested", "C:\\Out\\sub", "Raw", "C:\\Out\\sub\\Raw"},
-                                           JoinCase{"EndsWithSeparator", "C:\\Out\\", "Raw", "C:\\Out\\Raw"},
-                                           JoinCase{"SlashIsNotLookedAt", "C:/Out/", "Raw", "C:/Out/\\Raw"}),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    PathBuffer, JoinTest,
+    ::testing::Values(JoinCase{"Folder", "C:\\Out", "Raw", "C:\\Out\\Raw"},
+                      JoinCase{"Root", "C:\\", "Raw", "C:\\Raw"},
+                      JoinCase{"Empty", "", "Raw", "\\Raw"},
+                      JoinCase{"Nested", "C:\\Out\\sub", "Raw", "C:\\Out\\sub\\Raw"},
+                      JoinCase{"EndsWithSeparator", "C:\\Out\\", "Raw", "C:\\Out\\Raw"},
+                      JoinCase{"SlashIsNotLookedAt", "C:/Out/", "Raw", "C:/Out/\\Raw"}),
+    [](const auto& row) { return std::string(row.param.label); });
 #else
-INSTANTIATE_TEST_SUITE_P(PathBuffer, JoinTest,
-                         ::testing::Values(JoinCase{"Folder", "/Out", "Raw", "/Out/Raw"},
-                                           JoinCase{"Root", "/", "Raw", "/Raw"},
-                                           JoinCase{"Empty", "", "Raw", "/Raw"},
-                                           JoinCase{"Nested", "/Out/sub", "Raw", "/Out/sub/Raw"},
-                                           JoinCase{"EndsWithSeparator", "/Out/", "Raw", "/Out/Raw"},
-                                           JoinCase{"BackslashIsAName", "a\\b", "Raw", "a\\b/Raw"}),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    PathBuffer, JoinTest,
+    ::testing::Values(JoinCase{"Folder", "/Out", "Raw", "/Out/Raw"},
+                      JoinCase{"Root", "/", "Raw", "/Raw"}, JoinCase{"Empty", "", "Raw", "/Raw"},
+                      JoinCase{"Nested", "/Out/sub", "Raw", "/Out/sub/Raw"},
+                      JoinCase{"EndsWithSeparator", "/Out/", "Raw", "/Out/Raw"},
+                      JoinCase{"BackslashIsAName", "a\\b", "Raw", "a\\b/Raw"}),
+    [](const auto& row) { return std::string(row.param.label); });
 #endif
 
 const std::string kSeparator(1, PathBuffer::kSeparator);

@@ -35,7 +35,7 @@ TEST(PlatformFile, SeekReadAndStreamShareOnePosition) {
     EXPECT_EQ(chunk[0], 11);
     file.Seek(15);  // where the stream already stands
     EXPECT_EQ(stream.Get(), 15);
-    file.Seek(2);   // back
+    file.Seek(2);  // back
     EXPECT_EQ(stream.Get(), 2);
 
     // Past the end: a short read, then -1 until a seek moves the stream again, even a seek to
@@ -195,8 +195,8 @@ TEST(PlatformFile, ImageIsSharedForReadingOnly) {
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
 }

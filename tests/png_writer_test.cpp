@@ -59,7 +59,8 @@ bool ReadInto(std::FILE* file, ReadPng& out) {
     if (png_get_PLTE(png, info, &palette, &colours)) out.palette.assign(palette, palette + colours);
     png_bytep alpha = nullptr;
     int alphaCount = 0;
-    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr)) out.alpha.assign(alpha, alpha + alphaCount);
+    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr))
+        out.alpha.assign(alpha, alpha + alphaCount);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     out.packedRows.assign(out.height, Bytes(rowBytes));
     for (Bytes& row : out.packedRows) png_read_row(png, row.data(), nullptr);
@@ -102,7 +103,8 @@ ReadBmp ReadBmpFile(const std::string& path) {
     out.width = static_cast<std::int32_t>(Le32(file, 18));
     out.height = static_cast<std::int32_t>(Le32(file, 22));
     for (std::size_t i = 0; i < 16; ++i)
-        out.palette.push_back(png_color{file[54 + 4 * i + 2], file[54 + 4 * i + 1], file[54 + 4 * i]});
+        out.palette.push_back(
+            png_color{file[54 + 4 * i + 2], file[54 + 4 * i + 1], file[54 + 4 * i]});
     const std::size_t stride = static_cast<std::size_t>(CDibImage::StrideFor(out.width, 4));
     const std::size_t pixels = Le32(file, 10);
     for (std::int32_t y = out.height - 1; y >= 0; --y) {
@@ -119,7 +121,8 @@ ReadBmp ReadBmpFile(const std::string& path) {
 bool SameColours(const std::vector<png_color>& a, const std::vector<png_color>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue) return false;
+        if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue)
+            return false;
     return true;
 }
 
@@ -184,7 +187,8 @@ TEST_P(PngTransparencyTest, ClearsExactlyThatIndex) {
     TempDir dir;
     CDibImage bitmap;
     ASSERT_TRUE(bitmap.Create(16, 1, 4, nullptr, 0));
-    for (std::uint8_t i = 0; i < 8; ++i) bitmap.StorageRow(0)[i] = static_cast<std::uint8_t>(0x01 * (2 * i + 1) + 0x10 * (2 * i));
+    for (std::uint8_t i = 0; i < 8; ++i)
+        bitmap.StorageRow(0)[i] = static_cast<std::uint8_t>(0x01 * (2 * i + 1) + 0x10 * (2 * i));
     PngFileWriter writer(static_cast<std::uint8_t>(index));
     ASSERT_TRUE(writer.Write(bitmap, (dir / "t.png").c_str()));
 
@@ -192,7 +196,9 @@ TEST_P(PngTransparencyTest, ClearsExactlyThatIndex) {
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(png.alpha.size(), static_cast<std::size_t>(index + 1));
     for (int entry = 0; entry < 16; ++entry) {
-        const int alpha = entry < static_cast<int>(png.alpha.size()) ? png.alpha[static_cast<std::size_t>(entry)] : 255;
+        const int alpha = entry < static_cast<int>(png.alpha.size())
+                              ? png.alpha[static_cast<std::size_t>(entry)]
+                              : 255;
         EXPECT_EQ(alpha, entry == index ? 0 : 255) << "entry " << entry;
     }
     EXPECT_EQ(png.rows[0], (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
@@ -268,11 +274,13 @@ TEST_P(PngSampleTest, EveryPngHoldsItsBitmap) {
         ++compared;
     }
     EXPECT_EQ(compared, GetParam().pictures);
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})), 2 * compared);
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})),
+              2 * compared);
 }
 
 INSTANTIATE_TEST_SUITE_P(PngSample, PngSampleTest,
-                         ::testing::Values(FolderCase{"Creatures", 84}, FolderCase{"Wall_Ornates", 120},
+                         ::testing::Values(FolderCase{"Creatures", 84},
+                                           FolderCase{"Wall_Ornates", 120},
                                            FolderCase{"Floor_Ornates", 54}, FolderCase{"Misc", 86}),
                          [](const auto& row) { return std::string(row.param.folder); });
 

@@ -54,12 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
     RawItems, PlacementTest,
     ::testing::Values(
         // Item 2 passes the bank's end; item 3 would end exactly on it and moves on as well.
-        PlacementCase{"WorkedExample", {0x7000, 0x0800, 0x0900, 0x7700, 0x0100},
+        PlacementCase{"WorkedExample",
+                      {0x7000, 0x0800, 0x0900, 0x7700, 0x0100},
                       {0x48200, 0x4F200, 0x50200, 0x58200, 0x5F900}},
-        PlacementCase{"WholeBankItemSkipsTheEmptyBank", {0x8000, 0x10, 0x10}, {0x50200, 0x58200, 0x58210}},
+        PlacementCase{
+            "WholeBankItemSkipsTheEmptyBank", {0x8000, 0x10, 0x10}, {0x50200, 0x58200, 0x58210}},
         PlacementCase{"LargerItemOverlapsTheNextStart", {0x9000, 0x10}, {0x50200, 0x58200}},
         PlacementCase{"LastByteOfBankFits", {0x7FFF, 0x01}, {0x48200, 0x50200}},
-        PlacementCase{"EmptyItemsShareAnOffset", {0, 0, 4, 0}, {0x48200, 0x48200, 0x48200, 0x48204}}),
+        PlacementCase{
+            "EmptyItemsShareAnOffset", {0, 0, 4, 0}, {0x48200, 0x48200, 0x48200, 0x48204}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RawItems, WritesEveryItemByItsType) {
@@ -68,8 +71,8 @@ TEST(RawItems, WritesEveryItemByItsType) {
         .ItemBytes(1, 1, {4, 5})
         .ItemBytes(2, 2, {4, 0, 2, 0, 0x31, 0xB2, 0x02})
         .ItemBytes(3, 3, {0, 0, 0, 6, 0x02, 0x41, 0x42, 0x88, 0x02})
-        .ItemBytes(4, 7, {9, 9, 9})   // no handling: empty
-        .Item(5, 0, 0);               // stored, size 0: empty
+        .ItemBytes(4, 7, {9, 9, 9})  // no handling: empty
+        .Item(5, 0, 0);              // stored, size 0: empty
     Out dir;
     EXPECT_EQ(Extract(rom, dir), kRunCompleted);
     EXPECT_EQ(test::ReadFile(dir.Raw(0)), (Bytes{1, 2, 3}));
@@ -115,7 +118,8 @@ TEST(RawItems, DistanceZeroCopiesWhatEarlierItemsLeftInTheBuffer) {
     {
         // A pixel item packs 1 2 3 4 into 12 34 and leaves the unpacked 3 and 4 after them.
         RomBuilder rom;
-        rom.ItemBytes(0, 2, {4, 0, 1, 0, 0x91, 0x03, 0x12, 0x34}).ItemBytes(1, 3, {0, 0, 0, 4, 0x88, 0x00});
+        rom.ItemBytes(0, 2, {4, 0, 1, 0, 0x91, 0x03, 0x12, 0x34})
+            .ItemBytes(1, 3, {0, 0, 0, 4, 0x88, 0x00});
         ASSERT_EQ(Extract(rom, dir), kRunCompleted);
         EXPECT_EQ(test::ReadFile(dir.Raw(1)), (Bytes{0x12, 0x34, 0x03, 0x04}));
     }
@@ -135,13 +139,14 @@ TEST(RawItems, VersionDoesNotChangeTheRawItems) {
     Out jp, us;
     ASSERT_EQ(Extract(rom, jp, 0), kRunCompleted);
     ASSERT_EQ(Extract(rom, us, 1), kRunCompleted);
-    for (unsigned n = 0; n < 3; ++n) EXPECT_EQ(test::ReadFile(jp.Raw(n)), test::ReadFile(us.Raw(n)));
+    for (unsigned n = 0; n < 3; ++n)
+        EXPECT_EQ(test::ReadFile(jp.Raw(n)), test::ReadFile(us.Raw(n)));
 }
 
 struct CutCase {
     const char* name;
     std::size_t length;
-    bool itemFiles;      // whether the raw item files are written before the failure
+    bool itemFiles;  // whether the raw item files are written before the failure
     StageFailure failure;
 };
 
@@ -163,18 +168,18 @@ TEST_P(CutImageTest, FailsTheFirstStage) {
     EXPECT_FALSE(report.Stage(OutputFolder::Creatures).ran);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RawItems, CutImageTest,
-    ::testing::Values(CutCase{"Empty", 0, false, StageFailure::TypeTableCut},
-                      CutCase{"InsideSizeTable", test::kSizeTable + 100, false,
-                              StageFailure::TypeTableCut},
-                      CutCase{"InsideTypeTable", test::kTypeTable + 694, false,
-                              StageFailure::TypeTableCut},
-                      CutCase{"RightAfterTypeTable", test::kTypeTable + 695, true,
-                              StageFailure::PaletteTablesCut},
-                      CutCase{"InsidePaletteB", test::kHeader + test::kJp.paletteB + 63, true,
-                              StageFailure::PaletteTablesCut}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(RawItems, CutImageTest,
+                         ::testing::Values(CutCase{"Empty", 0, false, StageFailure::TypeTableCut},
+                                           CutCase{"InsideSizeTable", test::kSizeTable + 100, false,
+                                                   StageFailure::TypeTableCut},
+                                           CutCase{"InsideTypeTable", test::kTypeTable + 694, false,
+                                                   StageFailure::TypeTableCut},
+                                           CutCase{"RightAfterTypeTable", test::kTypeTable + 695,
+                                                   true, StageFailure::PaletteTablesCut},
+                                           CutCase{"InsidePaletteB",
+                                                   test::kHeader + test::kJp.paletteB + 63, true,
+                                                   StageFailure::PaletteTablesCut}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RawItems, PaletteCutShortKeepsTheEntriesRead) {
     RomBuilder rom;

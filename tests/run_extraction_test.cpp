@@ -24,9 +24,7 @@ namespace {
 using test::RomBuilder;
 using test::TempDir;
 
-bool IsEmptyFolder(const std::string& path) {
-    return std::filesystem::is_empty(path);
-}
+bool IsEmptyFolder(const std::string& path) { return std::filesystem::is_empty(path); }
 
 struct ProfileCase {
     const char* name;
@@ -43,8 +41,9 @@ TEST_P(ProfileTest, VersionIndexChoosesWhereThePalettesAreRead) {
     rom.Colours(test::kUs.paletteA, {0x7C00}).Colours(test::kUs.paletteB, {0x7FFF});
     TempDir dir;
     rom.WriteTo(dir / "image.smc");
-    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), GetParam().versionIndex),
-              kRunCompleted);
+    ASSERT_EQ(
+        RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), GetParam().versionIndex),
+        kRunCompleted);
     const bool jp = GetParam().offsets.paletteA == test::kJp.paletteA;
     EXPECT_EQ(Palettes().paletteA[0], jp ? 0x0000FFu : 0xFF0000u);
     EXPECT_EQ(Palettes().paletteB[0], jp ? 0x00FF00u : 0xFFFFFFu);
@@ -116,8 +115,7 @@ TEST_P(OutputFolderTest, FitsOnlyWhenNoPathIsCut) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunExtraction, OutputFolderTest,
-    ::testing::Values(FolderCase{"Empty", "", false},
-                      FolderCase{"Short", "/tmp/out", true},
+    ::testing::Values(FolderCase{"Empty", "", false}, FolderCase{"Short", "/tmp/out", true},
                       FolderCase{"LongestThatFits", "/" + std::string(234, 'a'), true},
                       FolderCase{"OneTooLong", "/" + std::string(235, 'a'), false},
                       FolderCase{"TrailingSeparatorNeedsNoOther",
@@ -129,7 +127,8 @@ TEST(RunExtraction, RefusedFolderOpensAndCreatesNothing) {
     TempDir dir;
     RomBuilder().WriteTo(dir / "image.smc");
     const std::string longFolder = dir / std::string(250, 'x');
-    EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), longFolder.c_str(), 0), kRunOutputFolderRefused);
+    EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), longFolder.c_str(), 0),
+              kRunOutputFolderRefused);
     EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), "", 0), kRunOutputFolderRefused);
     EXPECT_EQ(RunExtraction((dir / "image.smc").c_str(), nullptr, 0), kRunOutputFolderRefused);
     EXPECT_FALSE(test::FileExists("/Raw"));
@@ -140,7 +139,8 @@ TEST(RunExtraction, CompletedRunReportsEveryStage) {
     TempDir dir;
     RomBuilder().WriteTo(dir / "image.smc");
     ExtractionReport report;
-    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), 0, &report), kRunCompleted);
+    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), dir.Path().c_str(), 0, &report),
+              kRunCompleted);
     for (const StageReport& stage : report.stages) {
         EXPECT_TRUE(stage.ran);
         EXPECT_EQ(stage.failedFiles, 0u);

@@ -27,15 +27,24 @@ namespace fs = std::filesystem;
 
 // The item numbers that hold sounds, written out apart from the product's table.
 const std::vector<unsigned> kSoundItems = {
-    583, 584, 585, 586, 587, 588, 589, 590, 591, 592, 593, 594, 595, 596, 597, 599, 600, 601, 615,
-    616, 617, 619, 620, 622, 623, 624, 625, 626, 627, 628, 629, 630, 631, 635, 637, 638, 639, 640,
-    641, 642, 643, 644, 646, 647, 648};
+    583, 584, 585, 586, 587, 588, 589, 590, 591, 592, 593, 594, 595, 596, 597,
+    599, 600, 601, 615, 616, 617, 619, 620, 622, 623, 624, 625, 626, 627, 628,
+    629, 630, 631, 635, 637, 638, 639, 640, 641, 642, 643, 644, 646, 647, 648};
 
 // A sound item of the given block count, every block shift 12, filter 0, codes 1, at a rate value.
 Bytes SoundItem(unsigned blocks, std::uint8_t rateHigh = 0x01, std::uint8_t rateLow = 0x00) {
     const unsigned length = 11 + 9 * blocks;
-    Bytes item = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                  0, 0, 0, 0, 0, rateHigh, rateLow, 0, 0};
+    Bytes item = {static_cast<std::uint8_t>(length),
+                  static_cast<std::uint8_t>(length >> 8),
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  rateHigh,
+                  rateLow,
+                  0,
+                  0};
     for (unsigned b = 0; b < blocks; ++b) {
         item.push_back(0xC0);
         item.insert(item.end(), 8, 0x11);
@@ -92,8 +101,9 @@ TEST_F(SoundStage, ConvertsExactlyTheSoundItems) {
 TEST_F(SoundStage, MissingRawItemsLeaveOnlyTheirSoundsOut) {
     const std::vector<unsigned> missing = {583, 600, 631, 648};
     std::vector<unsigned> present;
-    std::copy_if(kSoundItems.begin(), kSoundItems.end(), std::back_inserter(present),
-                 [&](unsigned n) { return std::find(missing.begin(), missing.end(), n) == missing.end(); });
+    std::copy_if(
+        kSoundItems.begin(), kSoundItems.end(), std::back_inserter(present),
+        [&](unsigned n) { return std::find(missing.begin(), missing.end(), n) == missing.end(); });
     FillRaw(present, SoundItem(2));
 
     StageReport report;
@@ -135,7 +145,8 @@ TEST_F(SoundStage, ItemsWithoutAHeaderLeaveAnEmptyFile) {
     EXPECT_TRUE(Run(&report));
     EXPECT_EQ(report.failedFiles, 0u);
     EXPECT_EQ(WaveNames(), (std::set<std::string>{"583.wav", "584.wav", "585.wav"}));
-    for (unsigned number : {583u, 584u, 585u}) EXPECT_TRUE(test::ReadFile(WaveFile(number)).empty()) << number;
+    for (unsigned number : {583u, 584u, 585u})
+        EXPECT_TRUE(test::ReadFile(WaveFile(number)).empty()) << number;
 }
 
 TEST_F(SoundStage, ShortItemKeepsTheBlocksReadWhole) {
@@ -239,7 +250,8 @@ TEST(SoundExtraction, RunWritesSoundsFromTheImage) {
     fs::create_directory(work / "out");
 
     ExtractionReport report;
-    ASSERT_EQ(RunExtraction((work / "dm.smc").c_str(), (work / "out").c_str(), 0, &report), kRunCompleted);
+    ASSERT_EQ(RunExtraction((work / "dm.smc").c_str(), (work / "out").c_str(), 0, &report),
+              kRunCompleted);
     const StageReport& sounds = report.Stage(OutputFolder::Snd);
     EXPECT_TRUE(sounds.ran);
     EXPECT_TRUE(sounds.succeeded);

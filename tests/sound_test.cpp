@@ -22,10 +22,20 @@ constexpr std::size_t kHeader = 58;
 
 // A sound item: length field, rate value bytes (high first) and the blocks, which the length
 // announces exactly unless a length is given.
-Bytes SoundItem(const std::vector<Block>& blocks, std::uint8_t rateHigh = 0, std::uint8_t rateLow = 0) {
+Bytes SoundItem(const std::vector<Block>& blocks, std::uint8_t rateHigh = 0,
+                std::uint8_t rateLow = 0) {
     const std::size_t length = 11 + 9 * blocks.size();
-    Bytes item = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                  0xA1, 0xA2, 0xA3, 0xA4, 0xA5, rateHigh, rateLow, 0xA9, 0xAA};
+    Bytes item = {static_cast<std::uint8_t>(length),
+                  static_cast<std::uint8_t>(length >> 8),
+                  0xA1,
+                  0xA2,
+                  0xA3,
+                  0xA4,
+                  0xA5,
+                  rateHigh,
+                  rateLow,
+                  0xA9,
+                  0xAA};
     for (const Block& block : blocks) item.insert(item.end(), block.begin(), block.end());
     return item;
 }
@@ -119,7 +129,8 @@ std::vector<std::int16_t> ReferenceSamples(const Bytes& item) {
             const long long code = nibble < 8 ? nibble : nibble - 16;
             long long s = Quot(code * (1LL << shift), 2);
             if (filter == 1) s += Quot(old, 2) - Quot(old, 32);
-            if (filter == 2) s += old - Quot(old + Quot(old, 2), 32) + Quot(older, 32) - Quot(older, 2);
+            if (filter == 2)
+                s += old - Quot(old + Quot(old, 2), 32) + Quot(older, 32) - Quot(older, 2);
             if (filter == 3) s += old - Quot(16 * old, 128) + Quot(older, 16) - Quot(older, 2);
             s = std::min(32767LL, std::max(-32768LL, s));
             const long long out = b == blocks - 1 ? 0 : 2 * s;
@@ -159,21 +170,32 @@ const std::vector<BlockCase>& BlockCases() {
         // 16384 doubles to 32768, stored as 0x8000; -20480 doubles to -40960, stored as 24576.
         {"Shift13Wraps", {StartingWith(0xD0, {4, -5, 3})}, {{0, -32768}, {1, 24576}, {2, 24576}}},
         // 7 * 32768 / 2 clamps to 32767 and wraps to -2; -8 clamps to -32768 and wraps to 0.
-        {"Shift15Clamps", {StartingWith(0xF0, {7, -8, 1, -1})}, {{0, -2}, {1, 0}, {2, -32768}, {3, -32768}}},
+        {"Shift15Clamps",
+         {StartingWith(0xF0, {7, -8, 1, -1})},
+         {{0, -2}, {1, 0}, {2, -32768}, {3, -32768}}},
         // The history keeps 32768, not the stored -32768: filter 1 then adds 15360, not -15360.
-        {"HistoryUnwrapped", {Uniform(0xD0, 4), Uniform(0x04, 0)}, {{15, -32768}, {16, 30720}, {17, 28800}}},
+        {"HistoryUnwrapped",
+         {Uniform(0xD0, 4), Uniform(0x04, 0)},
+         {{15, -32768}, {16, 30720}, {17, 28800}}},
         // p1 = -2 after the first block. Truncation toward zero keeps -2 / 32 at 0 where an
         // arithmetic shift would give -1.
         {"Filter1NegativeP1", {EndingWith(0x10, {-1}), Uniform(0x04, 0)}, {{15, -2}, {16, -2}}},
         {"Filter2NegativeP1", {EndingWith(0x10, {-1}), Uniform(0x08, 0)}, {{16, -4}}},
         {"Filter3NegativeP1", {EndingWith(0x10, {-1}), Uniform(0x0C, 0)}, {{16, -4}}},
-        // p2 = -2, p1 = 0 across the block boundary: -2 / 32 and -2 / 16 truncate to 0, -2 / 2 is -1.
-        {"Filter2NegativeP2", {EndingWith(0x10, {-1, 0}), Uniform(0x08, 0)}, {{14, -2}, {15, 0}, {16, 2}}},
+        // p2 = -2, p1 = 0 across the block boundary: -2 / 32 and -2 / 16 truncate to 0, -2 / 2 is
+        // -1.
+        {"Filter2NegativeP2",
+         {EndingWith(0x10, {-1, 0}), Uniform(0x08, 0)},
+         {{14, -2}, {15, 0}, {16, 2}}},
         {"Filter3NegativeP2", {EndingWith(0x10, {-1, 0}), Uniform(0x0C, 0)}, {{16, 2}}},
         // Positive history: 15/16, 61/32 and 7/4 of 14336 with the truncations.
         {"Filter1Positive", {EndingWith(0xC0, {7}), Uniform(0x04, 0)}, {{16, 26880}}},
-        {"Filter2Positive", {EndingWith(0xC0, {7}), Uniform(0x08, 0)}, {{16, (28672 - 1344) * 2 - 65536}}},
-        {"Filter3Positive", {EndingWith(0xC0, {6, 7}), Uniform(0x0C, 0)}, {{16, 2 * (28672 - 3584 + 1536 - 12288)}}},
+        {"Filter2Positive",
+         {EndingWith(0xC0, {7}), Uniform(0x08, 0)},
+         {{16, (28672 - 1344) * 2 - 65536}}},
+        {"Filter3Positive",
+         {EndingWith(0xC0, {6, 7}), Uniform(0x0C, 0)},
+         {{16, 2 * (28672 - 3584 + 1536 - 12288)}}},
         // The prediction alone passes the range (62463 and -62464), so the sum is clamped
         // before doubling; unclamped it would be stored as -6146 and 6144.
         {"FilterClamps", {EndingWith(0xF0, {0, 7}), Uniform(0x08, 0)}, {{15, -2}, {16, -2}}},
@@ -197,7 +219,8 @@ TEST_P(BlockDecoding, MatchesHandWorkedAndReferenceSamples) {
     ASSERT_TRUE(converted.result);
     const std::vector<std::int16_t> samples = Samples(converted.file);
     ASSERT_EQ(samples.size(), 16 * blocks.size());
-    for (auto [index, value] : GetParam().expected) EXPECT_EQ(samples.at(index), value) << "sample " << index;
+    for (auto [index, value] : GetParam().expected)
+        EXPECT_EQ(samples.at(index), value) << "sample " << index;
     EXPECT_EQ(samples, ReferenceSamples(item));
     for (std::size_t k = samples.size() - 16; k < samples.size(); ++k) EXPECT_EQ(samples[k], 0);
 }
@@ -207,11 +230,11 @@ INSTANTIATE_TEST_SUITE_P(WriteWaveFile, BlockDecoding, ::testing::ValuesIn(Block
 
 TEST(WriteWaveFile, HeaderBytes) {
     // Two blocks at rate value 0x0100: 12280 Hz.
-    const Bytes expected = {
-        'R', 'I', 'F', 'F', 114, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        18, 0, 0, 0, 1, 0, 1, 0, 0xF8, 0x2F, 0, 0, 0xF0, 0x5F, 0, 0,
-        2, 0, 16, 0, 0, 0, 'f', 'a', 'c', 't', 4, 0, 0, 0, 32, 0, 0, 0,
-        'd', 'a', 't', 'a', 64, 0, 0, 0};
+    const Bytes expected = {'R',  'I',  'F', 'F', 114,  0,    0,  0, 'W', 'A', 'V', 'E',
+                            'f',  'm',  't', ' ', 18,   0,    0,  0, 1,   0,   1,   0,
+                            0xF8, 0x2F, 0,   0,   0xF0, 0x5F, 0,  0, 2,   0,   16,  0,
+                            0,    0,    'f', 'a', 'c',  't',  4,  0, 0,   0,   32,  0,
+                            0,    0,    'd', 'a', 't',  'a',  64, 0, 0,   0};
     const Conversion converted = Convert(ItemWithLength(29, 29, 0x01, 0x00));
     ASSERT_TRUE(converted.result);
     ASSERT_EQ(converted.file.size(), 122u);
@@ -230,7 +253,8 @@ class HeaderFields : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderFields, FollowLengthAndRate) {
     const HeaderCase& c = GetParam();
-    const Conversion converted = Convert(ItemWithLength(c.length, c.length + 5, c.rateHigh, c.rateLow));
+    const Conversion converted =
+        Convert(ItemWithLength(c.length, c.length + 5, c.rateHigh, c.rateLow));
     ASSERT_TRUE(converted.result);
     const Bytes& file = converted.file;
     ASSERT_EQ(file.size(), kHeader + 32 * c.blocks);
@@ -244,16 +268,18 @@ TEST_P(HeaderFields, FollowLengthAndRate) {
     EXPECT_EQ(converted.consumed, static_cast<std::int32_t>(11 + 9 * c.blocks));
 }
 
-INSTANTIATE_TEST_SUITE_P(WriteWaveFile, HeaderFields,
-                         ::testing::Values(HeaderCase{"HeaderOnly", 11, 0, 0, 0, 11000},
-                                           HeaderCase{"FourBytesOfABlock", 15, 0x01, 0x00, 0, 12280},
-                                           HeaderCase{"EightBytesOfABlock", 19, 0, 1, 0, 11005},
-                                           HeaderCase{"OneBlock", 20, 0, 0, 1, 11000},
-                                           HeaderCase{"TwoBlocks", 29, 0x01, 0x00, 2, 12280},
-                                           HeaderCase{"PartialThird", 37, 0x12, 0x34, 2, 5 * 0x1234 + 11000},
-                                           HeaderCase{"HighestRate", 101, 0xFF, 0xFF, 10, 5 * 65535 + 11000},
-                                           HeaderCase{"Long", 0x1000, 0x80, 0x00, (0x1000 - 11) / 9, 5 * 0x8000 + 11000}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WriteWaveFile, HeaderFields,
+    ::testing::Values(HeaderCase{"HeaderOnly", 11, 0, 0, 0, 11000},
+                      HeaderCase{"FourBytesOfABlock", 15, 0x01, 0x00, 0, 12280},
+                      HeaderCase{"EightBytesOfABlock", 19, 0, 1, 0, 11005},
+                      HeaderCase{"OneBlock", 20, 0, 0, 1, 11000},
+                      HeaderCase{"TwoBlocks", 29, 0x01, 0x00, 2, 12280},
+                      HeaderCase{"PartialThird", 37, 0x12, 0x34, 2, 5 * 0x1234 + 11000},
+                      HeaderCase{"HighestRate", 101, 0xFF, 0xFF, 10, 5 * 65535 + 11000},
+                      HeaderCase{"Long", 0x1000, 0x80, 0x00, (0x1000 - 11) / 9,
+                                 5 * 0x8000 + 11000}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WriteWaveFile, OneBlockIsSilent) {
     Bytes item = SoundItem({Uniform(0xC0, 7)});
@@ -284,8 +310,7 @@ TEST_P(ShortItem, FailsKeepingWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     WriteWaveFile, ShortItem,
-    ::testing::Values(ShortCase{"Empty", {}, 0},
-                      ShortCase{"HeaderCut", ItemWithLength(29, 10), 0},
+    ::testing::Values(ShortCase{"Empty", {}, 0}, ShortCase{"HeaderCut", ItemWithLength(29, 10), 0},
                       // The header still announces both blocks.
                       ShortCase{"NoBlockBytes", ItemWithLength(20, 11), kHeader},
                       ShortCase{"FirstBlockCut", ItemWithLength(29, 19), kHeader},

@@ -56,13 +56,17 @@ Bytes Sound(std::size_t blocks) {
 // small ones, a creature, ornate pictures of 2 x 1 pixels, one long sound and short ones.
 RomBuilder EveryStage() {
     RomBuilder rom;
-    rom.ItemBytes(5, 0, Bytes(10000, 0x11)).ItemBytes(6, 0, Bytes(100, 0x22)).ItemBytes(7, 0, {0x33});
+    rom.ItemBytes(5, 0, Bytes(10000, 0x11))
+        .ItemBytes(6, 0, Bytes(100, 0x22))
+        .ItemBytes(7, 0, {0x33});
     for (std::uint32_t item : SoundItemTable)
         rom.ItemBytes(item, 0, Sound(item == 583 ? kLongSoundBlocks : kShortSoundBlocks));
     for (const test::Offsets& at : {test::kJp, test::kUs}) {
         rom.Put(test::kHeader + at.creatures, {0, 0, 0, 0, 12, 4, 0, 0, 0, 0, 0, 0});
-        for (std::size_t record : {11, 12}) rom.Put(test::kHeader + at.wallTable + 6 * record + 4, {1, 1});
-        for (std::size_t record : {1, 2, 4, 5, 7, 8}) rom.Put(test::kHeader + at.floorTable + 6 * record + 4, {1, 1});
+        for (std::size_t record : {11, 12})
+            rom.Put(test::kHeader + at.wallTable + 6 * record + 4, {1, 1});
+        for (std::size_t record : {1, 2, 4, 5, 7, 8})
+            rom.Put(test::kHeader + at.floorTable + 6 * record + 4, {1, 1});
     }
     return rom;
 }
@@ -75,7 +79,8 @@ std::size_t FileSize(const std::string& path) {
 
 std::size_t RegularFiles(const std::string& folder) {
     std::size_t count = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) count += entry.is_regular_file();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        count += entry.is_regular_file();
     return count;
 }
 
@@ -91,8 +96,10 @@ std::size_t BitmapSize(std::int32_t width, std::int32_t height) {
 
 unsigned MiscPicturesOver(std::size_t limit) {
     unsigned count = 0;
-    for (const MiscImageEntry& e : MiscImagesPaletteA) count += BitmapSize(e.width, e.height) > limit;
-    for (const MiscImageEntry& e : MiscImagesPaletteB) count += BitmapSize(e.width, e.height) > limit;
+    for (const MiscImageEntry& e : MiscImagesPaletteA)
+        count += BitmapSize(e.width, e.height) > limit;
+    for (const MiscImageEntry& e : MiscImagesPaletteB)
+        count += BitmapSize(e.width, e.height) > limit;
     return count;
 }
 
@@ -120,13 +127,15 @@ ChildRun RunOnFullDisk(const std::string& image, const std::string& folder, rlim
         ChildRun run;
         ExtractionReport report;
         run.result = RunExtraction(image.c_str(), folder.c_str(), 1, &report);
-        for (std::size_t i = 0; i < kOutputFolderCount; ++i) run.failedFiles[i] = report.stages[i].failedFiles;
+        for (std::size_t i = 0; i < kOutputFolderCount; ++i)
+            run.failedFiles[i] = report.stages[i].failedFiles;
         const bool sent = write(channel[1], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
         _exit(sent ? 0 : 1);
     }
     close(channel[1]);
     ChildRun run;
-    if (child < 0 || read(channel[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) run = {};
+    if (child < 0 || read(channel[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run))
+        run = {};
     close(channel[0]);
     int status = 0;
     if (child > 0) waitpid(child, &status, 0);
@@ -190,7 +199,8 @@ TEST(FullDisk, CommandLineExitsOneNamingTheFoldersAndCounts) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("could not be written"), std::string::npos) << err;
     EXPECT_NE(err.find("Raw 1"), std::string::npos) << err;
-    EXPECT_NE(err.find("Misc " + std::to_string(MiscPicturesOver(kDiskLimit))), std::string::npos) << err;
+    EXPECT_NE(err.find("Misc " + std::to_string(MiscPicturesOver(kDiskLimit))), std::string::npos)
+        << err;
     EXPECT_NE(err.find("Snd 1"), std::string::npos) << err;
     EXPECT_EQ(err.find("Creatures"), std::string::npos) << err;
 }
@@ -201,22 +211,22 @@ TEST(FullDisk, CommandLineExitsOneNamingTheFoldersAndCounts) {
 struct Blocker {
     const char* name;
     bool (*block)(const std::string& path);  // false when this system cannot place it
-    bool (*kept)(const std::string& path);  // whether the blocker is still there as it was
+    bool (*kept)(const std::string& path);   // whether the blocker is still there as it was
     bool stopsRoot;                          // whether it stops a privileged user too
 };
 
 // Raw/008.bin feeds no picture, so blocking it takes nothing from the later stages.
-const char* const kBlockedFiles[] = {"Raw/008.bin",  "Creatures/00.0.bmp",
+const char* const kBlockedFiles[] = {"Raw/008.bin",           "Creatures/00.0.bmp",
                                      "Wall_Ornates/00.1.bmp", "Floor_Ornates/08.2.1.bmp",
-                                     "Misc/242.bmp", "Snd/584.wav"};
+                                     "Misc/242.bmp",          "Snd/584.wav"};
 
 // The files a run of EveryStage() writes per folder.
 struct FolderCount {
     const char* folder;
     std::size_t files;
 };
-const FolderCount kWritten[] = {{"Raw", 695}, {"Creatures", 1}, {"Wall_Ornates", 120},
-                                {"Floor_Ornates", 54}, {"Misc", 86}, {"Snd", kSoundItemCount}};
+const FolderCount kWritten[] = {{"Raw", 695},          {"Creatures", 1}, {"Wall_Ornates", 120},
+                                {"Floor_Ornates", 54}, {"Misc", 86},     {"Snd", kSoundItemCount}};
 
 // A file beside the output folder, named after the output (out/Raw/008.bin gives Raw-008.bin).
 std::string OutsideTarget(const std::string& output) {
@@ -239,7 +249,8 @@ TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
         if (!GetParam().block(path)) GTEST_SKIP() << "this system cannot place it";
     }
 
-    const test::ProcessResult r = test::RunProgram(QUILLMERE_CLI, {"--game", "us", dir / "image.smc", dir / "out"});
+    const test::ProcessResult r =
+        test::RunProgram(QUILLMERE_CLI, {"--game", "us", dir / "image.smc", dir / "out"});
 
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -248,7 +259,8 @@ TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
         << r.err;
     for (const FolderCount& written : kWritten) {
         const std::string folder = dir / (std::string("out/") + written.folder);
-        const bool blockedByFolder = fs::is_directory(dir / (std::string("out/") + kBlockedFiles[0]));
+        const bool blockedByFolder =
+            fs::is_directory(dir / (std::string("out/") + kBlockedFiles[0]));
         EXPECT_EQ(RegularFiles(folder), written.files - (blockedByFolder ? 1 : 0)) << folder;
     }
     for (const char* file : kBlockedFiles)
@@ -259,29 +271,33 @@ TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     WriteFailure, BlockedOutputTest,
-    ::testing::Values(
-        Blocker{"FolderOfTheSameName", [](const std::string& path) { return fs::create_directory(path); },
-                [](const std::string& path) { return fs::is_empty(path); }, true},
-        // A link placed where an output goes, naming a file outside the output folder: the run
-        // must not write through it.
-        Blocker{"LinkToAFileOutside",
-                [](const std::string& path) {
-                    const std::string outside = OutsideTarget(path);
-                    test::WriteFile(outside, {'o', 'l', 'd'});
-                    return test::MakeSymlink(outside, path);
-                },
-                [](const std::string& path) {
-                    return fs::is_symlink(path) && test::ReadFile(OutsideTarget(path)) == Bytes{'o', 'l', 'd'};
-                },
-                true},
-        Blocker{"ReadOnlyFile",
-                [](const std::string& path) {
-                    test::WriteFile(path, {'o', 'l', 'd'});
-                    test::MakeReadOnly(path);
-                    return true;
-                },
-                [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
-                false}),
+    ::testing::Values(Blocker{"FolderOfTheSameName",
+                              [](const std::string& path) { return fs::create_directory(path); },
+                              [](const std::string& path) { return fs::is_empty(path); }, true},
+                      // A link placed where an output goes, naming a file outside the output
+                      // folder: the run must not write through it.
+                      Blocker{"LinkToAFileOutside",
+                              [](const std::string& path) {
+                                  const std::string outside = OutsideTarget(path);
+                                  test::WriteFile(outside, {'o', 'l', 'd'});
+                                  return test::MakeSymlink(outside, path);
+                              },
+                              [](const std::string& path) {
+                                  return fs::is_symlink(path) &&
+                                         test::ReadFile(OutsideTarget(path)) ==
+                                             Bytes{'o', 'l', 'd'};
+                              },
+                              true},
+                      Blocker{"ReadOnlyFile",
+                              [](const std::string& path) {
+                                  test::WriteFile(path, {'o', 'l', 'd'});
+                                  test::MakeReadOnly(path);
+                                  return true;
+                              },
+                              [](const std::string& path) {
+                                  return test::ReadFile(path) == Bytes{'o', 'l', 'd'};
+                              },
+                              false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // An image kept where the run writes one of its outputs, under that name or as a hard link: the
@@ -310,20 +326,23 @@ TEST_P(ImageInTheWayTest, IsNotOverwritten) {
         test::WriteFile(imagePath, image);
     }
 
-    const test::ProcessResult r = test::RunProgram(QUILLMERE_CLI, {"--game", "jp", imagePath, dir / "out"});
+    const test::ProcessResult r =
+        test::RunProgram(QUILLMERE_CLI, {"--game", "jp", imagePath, dir / "out"});
 
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(std::string("could not be written: ") + c.counted), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("could not be written: ") + c.counted), std::string::npos)
+        << r.err;
     EXPECT_EQ(test::ReadFile(imagePath), image);
     EXPECT_EQ(RegularFiles(dir / "out/Raw"), 695u);
     EXPECT_EQ(FileSize(dir / "out/Snd/584.wav"), 58 + 32 * kShortSoundBlocks);
 }
 
-INSTANTIATE_TEST_SUITE_P(WriteFailure, ImageInTheWayTest,
-                         ::testing::Values(ImageInTheWay{"RawItemFile", "Raw/000.bin", false, "Raw 1"},
-                                           ImageInTheWay{"SoundFile", "Snd/583.wav", false, "Snd 1"},
-                                           ImageInTheWay{"HardLinkedBitmap", "Misc/242.bmp", true, "Misc 1"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WriteFailure, ImageInTheWayTest,
+    ::testing::Values(ImageInTheWay{"RawItemFile", "Raw/000.bin", false, "Raw 1"},
+                      ImageInTheWay{"SoundFile", "Snd/583.wav", false, "Snd 1"},
+                      ImageInTheWay{"HardLinkedBitmap", "Misc/242.bmp", true, "Misc 1"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Named pipes, /proc and the file size limit are POSIX only.
 #ifndef _WIN32
@@ -396,15 +415,18 @@ public:
 std::set<std::string> FilesOver(const std::string& tree, std::uintmax_t limit) {
     std::set<std::string> over;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree))
-        if (entry.is_regular_file() && entry.file_size() > limit) over.insert(entry.path().string());
+        if (entry.is_regular_file() && entry.file_size() > limit)
+            over.insert(entry.path().string());
     return over;
 }
 
-std::set<std::string> Lines(const std::string& text, const std::string& prefixFrom, const std::string& prefixTo) {
+std::set<std::string> Lines(const std::string& text, const std::string& prefixFrom,
+                            const std::string& prefixTo) {
     std::set<std::string> lines;
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = text.substr(at, end - at);
-        if (line.compare(0, prefixFrom.size(), prefixFrom) == 0) line = prefixTo + line.substr(prefixFrom.size());
+        if (line.compare(0, prefixFrom.size(), prefixFrom) == 0)
+            line = prefixTo + line.substr(prefixFrom.size());
         lines.insert(line);
     }
     return lines;
@@ -423,7 +445,8 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
     PictureWriter* const writers[] = {&png};
     FailedFiles none;
     const ExtractionOptions freeOptions{writers, &none};
-    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "free").c_str(), 1, nullptr, &freeOptions),
+    ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "free").c_str(), 1, nullptr,
+                            &freeOptions),
               kRunCompleted);
     ASSERT_EQ(none.paths, "");
     const std::set<std::string> expected = FilesOver(dir / "free", kPngDiskLimit);
@@ -440,18 +463,21 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
         FailedFiles failed;
         const ExtractionOptions options{writers, &failed};
         ExtractionReport report;
-        const std::int32_t result = RunExtraction((dir / "image.smc").c_str(), (dir / "full").c_str(), 1,
-                                                  &report, &options);
+        const std::int32_t result = RunExtraction((dir / "image.smc").c_str(),
+                                                  (dir / "full").c_str(), 1, &report, &options);
         std::string message = std::to_string(result) + "\n";
-        for (const StageReport& stage : report.stages) message += std::to_string(stage.failedFiles) + "\n";
+        for (const StageReport& stage : report.stages)
+            message += std::to_string(stage.failedFiles) + "\n";
         message += failed.paths;
-        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        const bool sent = write(channel[1], message.data(), message.size()) ==
+                          static_cast<ssize_t>(message.size());
         _exit(sent ? 0 : 1);
     }
     close(channel[1]);
     std::string message;
     char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
     close(channel[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -463,10 +489,12 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
     EXPECT_EQ(lines[0], std::to_string(kRunCompleted));
     for (std::size_t i = 0; i < kOutputFolderCount; ++i) {
         const std::string folder = dir / (std::string("free/") + kOutputFolderNames[i]);
-        EXPECT_EQ(lines[1 + i], std::to_string(FilesOver(folder, kPngDiskLimit).size())) << kOutputFolderNames[i];
+        EXPECT_EQ(lines[1 + i], std::to_string(FilesOver(folder, kPngDiskLimit).size()))
+            << kOutputFolderNames[i];
     }
     std::string toldPaths;
-    for (std::size_t i = 1 + kOutputFolderCount; i < lines.size(); ++i) toldPaths += lines[i] + "\n";
+    for (std::size_t i = 1 + kOutputFolderCount; i < lines.size(); ++i)
+        toldPaths += lines[i] + "\n";
     EXPECT_EQ(Lines(toldPaths, dir / "full", dir / "free"), expected);
 
     // Every PNG file that fits is there, the same as without the limit.
@@ -477,7 +505,8 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
         if (relative.starts_with("Misc/") &&
             expected.count(dir / ("free/Raw/" + relative.substr(5, 3) + ".bin")))
             continue;
-        EXPECT_EQ(test::ReadFile(dir / ("full/" + relative)), test::ReadFile(entry.path().string())) << relative;
+        EXPECT_EQ(test::ReadFile(dir / ("full/" + relative)), test::ReadFile(entry.path().string()))
+            << relative;
     }
 }
 
@@ -485,9 +514,9 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
 
 // The blocked files of BlockedOutputTest with the pictures as PNG files, and a manifest that lists
 // them under failed.
-const char* const kBlockedPngFiles[] = {"Raw/008.bin",  "Creatures/00.0.png",
+const char* const kBlockedPngFiles[] = {"Raw/008.bin",           "Creatures/00.0.png",
                                         "Wall_Ornates/00.1.png", "Floor_Ornates/08.2.1.png",
-                                        "Misc/242.png", "Snd/584.wav"};
+                                        "Misc/242.png",          "Snd/584.wav"};
 
 class BlockedPngOutputTest : public ::testing::TestWithParam<Blocker> {};
 
@@ -503,7 +532,8 @@ TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
     }
 
     const test::ProcessResult r = test::RunProgram(
-        QUILLMERE_CLI, {"--game", "us", "--format", "png", "--manifest", dir / "image.smc", dir / "out"});
+        QUILLMERE_CLI,
+        {"--game", "us", "--format", "png", "--manifest", dir / "image.smc", dir / "out"});
 
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -520,24 +550,27 @@ TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
     ASSERT_FALSE(manifest.is_discarded());
     std::vector<std::string> failed;
     for (const auto& path : manifest["failed"]) failed.push_back(path.get<std::string>());
-    EXPECT_EQ(failed, std::vector<std::string>(std::begin(kBlockedPngFiles), std::end(kBlockedPngFiles)));
+    EXPECT_EQ(failed,
+              std::vector<std::string>(std::begin(kBlockedPngFiles), std::end(kBlockedPngFiles)));
     EXPECT_EQ(manifest["items"].size(), 694u);
     EXPECT_EQ(manifest["sounds"].size(), kSoundItemCount - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WriteFailure, BlockedPngOutputTest,
-    ::testing::Values(
-        Blocker{"FolderOfTheSameName", [](const std::string& path) { return fs::create_directory(path); },
-                [](const std::string& path) { return fs::is_empty(path); }, true},
-        Blocker{"ReadOnlyFile",
-                [](const std::string& path) {
-                    test::WriteFile(path, {'o', 'l', 'd'});
-                    test::MakeReadOnly(path);
-                    return true;
-                },
-                [](const std::string& path) { return test::ReadFile(path) == Bytes{'o', 'l', 'd'}; },
-                false}),
+    ::testing::Values(Blocker{"FolderOfTheSameName",
+                              [](const std::string& path) { return fs::create_directory(path); },
+                              [](const std::string& path) { return fs::is_empty(path); }, true},
+                      Blocker{"ReadOnlyFile",
+                              [](const std::string& path) {
+                                  test::WriteFile(path, {'o', 'l', 'd'});
+                                  test::MakeReadOnly(path);
+                                  return true;
+                              },
+                              [](const std::string& path) {
+                                  return test::ReadFile(path) == Bytes{'o', 'l', 'd'};
+                              },
+                              false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

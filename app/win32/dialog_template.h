@@ -15,7 +15,8 @@ public:
 
     const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
-    static constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    static constexpr DWORD kDialogStyle =
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     static constexpr WORD kFontPoints = 9;
     static constexpr char kFontName[] = "MS Sans Serif";
 

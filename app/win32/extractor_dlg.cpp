@@ -49,16 +49,16 @@ LRESULT CALLBACK RenameExtraButton(int code, WPARAM wParam, LPARAM lParam) {
 
 // The system's message box with "OK" and, when extraButton is not empty, a button of that text;
 // OK stays the answer to Enter and Escape. True when the extra button was pressed.
-bool ShowMessageBox(HWND owner, Model::Icon icon, const std::string& caption, const std::string& text,
-                    const std::string& extraButton) {
+bool ShowMessageBox(HWND owner, Model::Icon icon, const std::string& caption,
+                    const std::string& text, const std::string& extraButton) {
     if (extraButton.empty()) {
         MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | BoxIcon(icon));
         return false;
     }
     extraButtonText = extraButton.c_str();
     HHOOK hook = SetWindowsHookExA(WH_CBT, RenameExtraButton, nullptr, GetCurrentThreadId());
-    const int answer =
-        MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_DEFBUTTON1 | BoxIcon(icon));
+    const int answer = MessageBoxA(owner, text.c_str(), caption.c_str(),
+                                   MB_OKCANCEL | MB_DEFBUTTON1 | BoxIcon(icon));
     if (hook) UnhookWindowsHookEx(hook);
     // Without the hook the button kept its id and text: no answer may then be read as it.
     const bool renamed = hook && !extraButtonText;
@@ -127,7 +127,8 @@ std::string ChooseFolder(HWND owner, const std::string& title, const std::string
 
     std::string chosen;
     PIDLIST_RELATIVE initial = nullptr;
-    if (SUCCEEDED(desktop->ParseDisplayName(owner, nullptr, wide.data(), nullptr, &initial, nullptr))) {
+    if (SUCCEEDED(
+            desktop->ParseDisplayName(owner, nullptr, wide.data(), nullptr, &initial, nullptr))) {
         char displayName[MAX_PATH] = {};
         BROWSEINFOA request = {};
         request.hwndOwner = owner;
@@ -150,12 +151,14 @@ std::string ChooseFolder(HWND owner, const std::string& title, const std::string
 // lose its last word. A label grows to its text, up to the control beside it.
 void FitLabels(HWND dialog) {
     HDC dc = GetDC(dialog);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     HWND control = GetWindow(dialog, GW_CHILD);
     for (std::size_t index = 0; index < std::size(Model::kControls) && control;
          ++index, control = GetWindow(control, GW_HWNDNEXT)) {
         const Model::ControlTemplate& label = Model::kControls[index];
-        if (label.kind != Model::ControlKind::Label || index + 1 == std::size(Model::kControls)) continue;
+        if (label.kind != Model::ControlKind::Label || index + 1 == std::size(Model::kControls))
+            continue;
         SIZE text = {};
         GetTextExtentPoint32A(dc, label.text, static_cast<int>(std::strlen(label.text)), &text);
         RECT units = {label.width, 0, Model::kControls[index + 1].x - label.x, 0};
@@ -164,8 +167,8 @@ void FitLabels(HWND dialog) {
         RECT placed = {};
         GetWindowRect(control, &placed);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
-        SetWindowPos(control, nullptr, 0, 0, std::min(text.cx, units.right), placed.bottom - placed.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control, nullptr, 0, 0, std::min(text.cx, units.right),
+                     placed.bottom - placed.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SelectObject(dc, previous);
     ReleaseDC(dialog, dc);
@@ -186,8 +189,8 @@ CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
     prompts.message = ShowMessageBox;
     prompts.question = [](HWND owner, const std::string& caption, const std::string& text) {
         // No is the default: Enter changes nothing.
-        return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-               IDYES;
+        return MessageBoxA(owner, text.c_str(), caption.c_str(),
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
     return prompts;
 }
@@ -207,8 +210,9 @@ std::string CExtractorDlg::RomFilter() {
 
 INT_PTR CExtractorDlg::DoModal(HWND parent) {
     modal_ = true;
-    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), template_.Get(), parent,
-                                                   DialogProc, reinterpret_cast<LPARAM>(this));
+    const INT_PTR result =
+        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), template_.Get(), parent, DialogProc,
+                                reinterpret_cast<LPARAM>(this));
     window_ = nullptr;
     return result;
 }
@@ -221,7 +225,8 @@ HWND CExtractorDlg::Create(HWND parent) {
     return window;
 }
 
-INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<CExtractorDlg*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, lParam);
@@ -319,7 +324,8 @@ void CExtractorDlg::MoveVersionTabStop() {
         if (control.kind != ControlKind::Radio) continue;
         HWND button = GetDlgItem(window_, control.id);
         const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
-        const LONG_PTR wanted = control.id == holder ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP};
+        const LONG_PTR wanted =
+            control.id == holder ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP};
         if (wanted != style) SetWindowLongPtrA(button, GWL_STYLE, wanted);
     }
 }
@@ -382,13 +388,15 @@ void CExtractorDlg::OnOK() {
         const WaitCursor wait;
         outcome = Extract();
     }
-    const bool showFilesPressed = ShowMessage(outcome.icon, outcome.text, outcome.showFiles ? kShowFiles : "");
+    const bool showFilesPressed =
+        ShowMessage(outcome.icon, outcome.text, outcome.showFiles ? kShowFiles : "");
     if (!outcome.showFiles || !showFilesPressed) return;
     const std::string failure = ShowFiles();
     if (!failure.empty()) ShowMessage(Icon::Error, failure);
 }
 
-bool CExtractorDlg::ShowMessage(Icon icon, const std::string& text, const std::string& extraButton) {
+bool CExtractorDlg::ShowMessage(Icon icon, const std::string& text,
+                                const std::string& extraButton) {
     return prompts_.message(window_, icon, kCaption, text, extraButton);
 }
 

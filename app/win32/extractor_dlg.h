@@ -21,17 +21,20 @@ public:
         // Returns the chosen file's full path, or an empty text when the user cancelled. The
         // filter is in the system's form: pairs of name and pattern, each ended by a NUL, and a
         // final NUL.
-        std::function<std::string(HWND owner, const std::string& start, const std::string& filter)> openFile;
+        std::function<std::string(HWND owner, const std::string& start, const std::string& filter)>
+            openFile;
         // Returns the chosen folder, or an empty text when the user cancelled or the picker could
         // not open on the start folder.
-        std::function<std::string(HWND owner, const std::string& title, const std::string& start)> chooseFolder;
+        std::function<std::string(HWND owner, const std::string& title, const std::string& start)>
+            chooseFolder;
         // Shows a message with "OK" and, when extraButton is not empty, a button of that text;
         // returns true when the user pressed that one.
-        std::function<bool(HWND owner, Icon icon, const std::string& caption, const std::string& text,
-                           const std::string& extraButton)>
+        std::function<bool(HWND owner, Icon icon, const std::string& caption,
+                           const std::string& text, const std::string& extraButton)>
             message;
         // Asks a Yes/No question, No the default; true for Yes.
-        std::function<bool(HWND owner, const std::string& caption, const std::string& text)> question;
+        std::function<bool(HWND owner, const std::string& caption, const std::string& text)>
+            question;
     };
 
     CExtractorDlg();

@@ -57,7 +57,8 @@ ImageIdentity Identity(GameVersion version, bool confident) {
 }
 
 bool WaitCursorShown() {
-    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    return QApplication::overrideCursor() &&
+           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -134,7 +135,8 @@ public:
         else
             data.setUrls(urls);
         const QPointF where(dialog.width() / 2.0, dialog.height() / 2.0);
-        QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(&dialog, &enter);
         if (!enter.isAccepted()) return false;
         QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -203,11 +205,16 @@ TEST_F(DialogTest, OpensWithTheTemplatesControlsAndNothingChosen) {
         const char* text;
     };
     const Expected controls[] = {
-        {"romLabel", "QLabel", "DM.SMC:"},         {"romEdit", "QLineEdit", ""},
-        {"romBrowse", "QPushButton", "..."},       {"versionJp10", "QRadioButton", "DM snes JP 1.0"},
-        {"versionUs", "QRadioButton", "DM snes US"}, {"folderLabel", "QLabel", "New folder:"},
-        {"folderEdit", "QLineEdit", ""},           {"folderBrowse", "QPushButton", "..."},
-        {"extract", "QPushButton", "Extract"},     {"close", "QPushButton", "Close"},
+        {"romLabel", "QLabel", "DM.SMC:"},
+        {"romEdit", "QLineEdit", ""},
+        {"romBrowse", "QPushButton", "..."},
+        {"versionJp10", "QRadioButton", "DM snes JP 1.0"},
+        {"versionUs", "QRadioButton", "DM snes US"},
+        {"folderLabel", "QLabel", "New folder:"},
+        {"folderEdit", "QLineEdit", ""},
+        {"folderBrowse", "QPushButton", "..."},
+        {"extract", "QPushButton", "Extract"},
+        {"close", "QPushButton", "Close"},
     };
     for (const Expected& control : controls) {
         SCOPED_TRACE(control.name);
@@ -224,7 +231,8 @@ TEST_F(DialogTest, OpensWithTheTemplatesControlsAndNothingChosen) {
 
     // "Extract" is the only default button.
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
-        EXPECT_EQ(button->isDefault(), button->objectName() == "extract") << button->objectName().toStdString();
+        EXPECT_EQ(button->isDefault(), button->objectName() == "extract")
+            << button->objectName().toStdString();
 
     EXPECT_EQ(CheckedVersion(), "none");
     EXPECT_EQ(dialog.m_nVersion, -1);
@@ -258,7 +266,8 @@ TEST_F(DialogTest, ControlsSitWhereTheTemplatePutsThem) {
     }
     // Everything inside the dialog, whose size is fixed.
     for (QWidget* widget : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(dialog.rect().contains(widget->geometry())) << widget->objectName().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(widget->geometry()))
+            << widget->objectName().toStdString();
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 }
 
@@ -280,8 +289,8 @@ TEST_F(DialogTest, TabReachesTheVersionGroupOnceAndArrowsMoveWithinIt) {
         return order;
     };
     auto through = [](const char* version) {
-        return std::vector<std::string>{"romEdit", "romBrowse",    version, "folderEdit",
-                                        "folderBrowse", "extract", "close",  "romEdit"};
+        return std::vector<std::string>{"romEdit",      "romBrowse", version, "folderEdit",
+                                        "folderBrowse", "extract",   "close", "romEdit"};
     };
     EXPECT_EQ(tabOrder(), through("versionJp10"));
 
@@ -314,7 +323,7 @@ struct MissingCase {
     bool folder;
     ImageIdentity identity;
     const char* checkedAfter;
-    const char* text;  // the sentence the message starts with
+    const char* text;                     // the sentence the message starts with
     std::vector<std::string> alsoInText;  // "{rom}" stands for the image's path
 };
 
@@ -339,7 +348,8 @@ TEST_P(MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
     const std::string text = boxes[0].text.toStdString();
     EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
     for (std::string part : c.alsoInText) {
-        if (const std::size_t at = part.find("{rom}"); at != std::string::npos) part.replace(at, 5, rom);
+        if (const std::size_t at = part.find("{rom}"); at != std::string::npos)
+            part.replace(at, 5, rom);
         EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
     }
     EXPECT_EQ(CheckedVersion(), c.checkedAfter);
@@ -357,21 +367,63 @@ ImageIdentity Unreadable(int error) {
 INSTANTIATE_TEST_SUITE_P(
     Dialog, MissingInputTest,
     ::testing::Values(
-        MissingCase{"Fresh", "", -1, false, Identity(GameVersion::Unknown, false), "none",
-                    "Extract needs the image file, the game version and the output folder.", {}},
-        MissingCase{"NoImage", "", 1, true, Identity(GameVersion::Unknown, false), "US",
-                    "Extract needs the image file.", {}},
-        MissingCase{"NoFolder", "image", 0, false, Identity(GameVersion::Us, true), "JP",
-                    "Extract needs the output folder.", {}},
-        MissingCase{"NoVersionOfAnUnknownImage", "image", -1, true, Identity(GameVersion::Unknown, false),
-                    "none", "Extract needs the game version.", {"{rom}", "could not be told"}},
-        MissingCase{"NoVersionOfAnUnconfirmedImage", "image", -1, true, Identity(GameVersion::Us, false),
-                    "none", "Extract needs the game version.", {"{rom}", "DM snes US", "not confirm"}},
-        MissingCase{"NoVersionOfAnUnreadableImage", "typed.smc", -1, true, Unreadable(ENOENT), "none",
-                    "Extract needs the game version.", {"{rom}", std::strerror(ENOENT)}},
+        MissingCase{"Fresh",
+                    "",
+                    -1,
+                    false,
+                    Identity(GameVersion::Unknown, false),
+                    "none",
+                    "Extract needs the image file, the game version and the output folder.",
+                    {}},
+        MissingCase{"NoImage",
+                    "",
+                    1,
+                    true,
+                    Identity(GameVersion::Unknown, false),
+                    "US",
+                    "Extract needs the image file.",
+                    {}},
+        MissingCase{"NoFolder",
+                    "image",
+                    0,
+                    false,
+                    Identity(GameVersion::Us, true),
+                    "JP",
+                    "Extract needs the output folder.",
+                    {}},
+        MissingCase{"NoVersionOfAnUnknownImage",
+                    "image",
+                    -1,
+                    true,
+                    Identity(GameVersion::Unknown, false),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", "could not be told"}},
+        MissingCase{"NoVersionOfAnUnconfirmedImage",
+                    "image",
+                    -1,
+                    true,
+                    Identity(GameVersion::Us, false),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", "DM snes US", "not confirm"}},
+        MissingCase{"NoVersionOfAnUnreadableImage",
+                    "typed.smc",
+                    -1,
+                    true,
+                    Unreadable(ENOENT),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", std::strerror(ENOENT)}},
         // The identified version is checked even while the folder is still missing.
-        MissingCase{"NoFolderNoVersionOfAKnownImage", "image", -1, false, Identity(GameVersion::Jp, true),
-                    "JP", "Extract needs the output folder.", {}}),
+        MissingCase{"NoFolderNoVersionOfAKnownImage",
+                    "image",
+                    -1,
+                    false,
+                    Identity(GameVersion::Jp, true),
+                    "JP",
+                    "Extract needs the output folder.",
+                    {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A pick or a drop of an image checks the version it is identified as, while none is checked; an
@@ -405,7 +457,9 @@ TEST_F(DialogTest, ChosenImageChecksItsIdentifiedVersion) {
             }
             EXPECT_EQ(Edit("romEdit")->text(), Q(rom));
             EXPECT_EQ(CheckedVersion(), c.after);
-            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP") ? 0 : c.after == std::string("US") ? 1 : -1);
+            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP")   ? 0
+                                         : c.after == std::string("US") ? 1
+                                                                        : -1);
         }
     }
     EXPECT_TRUE(runs.empty());
@@ -488,7 +542,8 @@ TEST_P(ExtractTest, RunWritesTheRawTreeAndSaysDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialog, ExtractTest,
-                         ::testing::Values(VersionCase{"versionJp10", 0}, VersionCase{"versionUs", 1}),
+                         ::testing::Values(VersionCase{"versionJp10", 0},
+                                           VersionCase{"versionUs", 1}),
                          [](const auto& row) { return std::string(row.param.radio); });
 
 class EnterTest : public DialogTest, public ::testing::WithParamInterface<const char*> {};
@@ -540,10 +595,8 @@ TEST_F(DialogTest, FolderPickerOpensOnlyOnAnExistingFolder) {
         std::optional<QString> start;  // none: the picker stays shut
     };
     const Case cases[] = {
-        {"", QDir::currentPath()},
-        {dir.Path(), Q(dir.Path())},
-        {dir / "missing", std::nullopt},
-        {dir / "missing/deeper", std::nullopt},
+        {"", QDir::currentPath()},       {dir.Path(), Q(dir.Path())},
+        {dir / "missing", std::nullopt}, {dir / "missing/deeper", std::nullopt},
         {dir / "file", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -643,7 +696,9 @@ TEST_P(FailureTest, ErrorNamesThePathAndReasonAndTheDialogStaysUsable) {
     EXPECT_EQ(box.caption, "Quillmere");
     EXPECT_FALSE(box.waitCursorShown);
     for (const std::string& which : GetParam().paths) {
-        const std::string path = which == "rom" ? rom : which == "folder" ? output : output + "/Raw";
+        const std::string path = which == "rom"      ? rom
+                                 : which == "folder" ? output
+                                                     : output + "/Raw";
         EXPECT_TRUE(box.text.contains(Q(path))) << box.text.toStdString() << " lacks " << path;
     }
     for (const std::string& reason : GetParam().reasons)
@@ -670,13 +725,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const test::TempDir& dir) { return WithOutput(dir, dir.Path()); },
                     {std::strerror(EISDIR)},
                     {"rom"}},
-        FailureCase{"ImageCutInsideTypeTable",
-                    [](const test::TempDir& dir) {
-                        test::RomBuilder().Truncate(test::kTypeTable + 100).WriteTo(dir / "cut.smc");
-                        return WithOutput(dir, dir / "cut.smc");
-                    },
-                    {"item type table"},
-                    {"rom"}},
+        FailureCase{
+            "ImageCutInsideTypeTable",
+            [](const test::TempDir& dir) {
+                test::RomBuilder().Truncate(test::kTypeTable + 100).WriteTo(dir / "cut.smc");
+                return WithOutput(dir, dir / "cut.smc");
+            },
+            {"item type table"},
+            {"rom"}},
         FailureCase{"FolderWithoutParent",
                     [](const test::TempDir& dir) {
                         test::RomBuilder().WriteTo(dir / "dm.smc");
@@ -858,7 +914,8 @@ TEST_F(DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
         EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes[0].extraButton, "Show files");
         const QStringList lines = boxes[0].text.split('\n');
-        ASSERT_EQ(lines.size(), static_cast<qsizetype>(warnings.size())) << boxes[0].text.toStdString();
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(warnings.size()))
+            << boxes[0].text.toStdString();
         for (std::size_t i = 0; i < warnings.size(); ++i)
             EXPECT_EQ(lines[static_cast<qsizetype>(i)].toStdString(), AsSentence(warnings[i]));
         EXPECT_FALSE(boxes[0].text.contains("Done"));
@@ -918,20 +975,24 @@ TEST_F(DialogTest, DefaultBoxesTellWhichButtonWasPressed) {
         bool question;
         bool result;
     };
-    const Case cases[] = {{"Show files", false, true}, {"OK", false, false},
-                          {"Yes", true, true},         {"No", true, false}};
+    const Case cases[] = {{"Show files", false, true},
+                          {"OK", false, false},
+                          {"Yes", true, true},
+                          {"No", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         clickLater(QString::fromLatin1(c.press));
-        const bool result =
-            c.question ? prompts.question(&dialog, "Quillmere", "Extract it all the same?")
-                       : prompts.message(&dialog, QMessageBox::Information, "Quillmere", "Done", "Show files");
+        const bool result = c.question
+                                ? prompts.question(&dialog, "Quillmere", "Extract it all the same?")
+                                : prompts.message(&dialog, QMessageBox::Information, "Quillmere",
+                                                  "Done", "Show files");
         EXPECT_EQ(result, c.result);
     }
 }
 
-class CloseTest : public DialogTest,
-                  public ::testing::WithParamInterface<std::pair<const char*, void (*)(DialogTest&)>> {};
+class CloseTest
+    : public DialogTest,
+      public ::testing::WithParamInterface<std::pair<const char*, void (*)(DialogTest&)>> {};
 
 TEST_P(CloseTest, EndsTheDialogWithoutARun) {
     Fill(GoodImage(), 0, dir.Path());
@@ -946,11 +1007,13 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, CloseTest,
     ::testing::Values(
         std::pair<const char*, void (*)(DialogTest&)>{
-            "Escape", [](DialogTest& test) { QTest::keyClick(test.Edit("romEdit"), Qt::Key_Escape); }},
+            "Escape",
+            [](DialogTest& test) { QTest::keyClick(test.Edit("romEdit"), Qt::Key_Escape); }},
         std::pair<const char*, void (*)(DialogTest&)>{
-            "CloseButton", [](DialogTest& test) { QTest::mouseClick(test.Button("close"), Qt::LeftButton); }},
-        std::pair<const char*, void (*)(DialogTest&)>{"CloseBox",
-                                                      [](DialogTest& test) { test.dialog.close(); }}),
+            "CloseButton",
+            [](DialogTest& test) { QTest::mouseClick(test.Button("close"), Qt::LeftButton); }},
+        std::pair<const char*, void (*)(DialogTest&)>{
+            "CloseBox", [](DialogTest& test) { test.dialog.close(); }}),
     [](const auto& row) { return std::string(row.param.first); });
 
 }  // namespace

@@ -92,8 +92,8 @@ ProcessResult RunProgramWithin(int seconds, const std::string& program,
     bool started = false;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
         if (attempt > 0) Sleep(200);
-        started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                 nullptr, &startup, &process) != 0;
+        started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, nullptr, &startup, &process) != 0;
         if (!started) startError = GetLastError();
     }
     if (started) {

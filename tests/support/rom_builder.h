@@ -31,7 +31,8 @@ public:
     RomBuilder& Item(std::size_t number, std::uint8_t type, std::uint16_t storedSize);
     // Sets an item's type and stored size and lays its bytes at its placed offset (the stored size
     // is the byte count). The image grows as needed.
-    RomBuilder& ItemBytes(std::size_t number, std::uint8_t type, const std::vector<std::uint8_t>& bytes);
+    RomBuilder& ItemBytes(std::size_t number, std::uint8_t type,
+                          const std::vector<std::uint8_t>& bytes);
     // File offset of an item by the bank rule, from the sizes set so far.
     std::size_t ItemOffset(std::size_t number) const;
 

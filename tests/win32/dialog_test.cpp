@@ -68,7 +68,8 @@ std::string ClassName(HWND window) {
 LONG TextWidth(HWND control) {
     const std::string text = WindowText(control);
     HDC dc = GetDC(control);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     SIZE size = {};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, previous);
@@ -119,15 +120,16 @@ public:
             if (duringPick) duringPick();
             return pickedRom;
         };
-        prompts.chooseFolder = [this](HWND owner, const std::string& title, const std::string& start) {
+        prompts.chooseFolder = [this](HWND owner, const std::string& title,
+                                      const std::string& start) {
             EXPECT_EQ(owner, window);
             folderPickerTitles.push_back(title);
             folderPickerStarts.push_back(start);
             if (duringPick) duringPick();
             return pickedFolder;
         };
-        prompts.message = [this](HWND owner, Icon icon, const std::string& caption, const std::string& text,
-                                 const std::string& extraButton) {
+        prompts.message = [this](HWND owner, Icon icon, const std::string& caption,
+                                 const std::string& text, const std::string& extraButton) {
             EXPECT_EQ(owner, window);
             boxes.push_back({icon, caption, text, extraButton, WaitCursorShown()});
             return pressExtraButton && !extraButton.empty();
@@ -185,7 +187,8 @@ public:
         std::string list;
         for (const std::string& path : paths) list += path + '\0';
         list += '\0';
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
+        HGLOBAL memory =
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
         ASSERT_NE(memory, nullptr);
         auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
         files->pFiles = sizeof(DROPFILES);
@@ -261,7 +264,7 @@ struct ExpectedControl {
     int id;  // 0xFFFF for the labels, which have none
     const char* text;
     int x, y, width, height;  // dialog units
-    DWORD type;  // the button or static type, or the edit's alignment
+    DWORD type;               // the button or static type, or the edit's alignment
     DWORD styles;
 };
 
@@ -282,7 +285,8 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Quillmere");
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
-    for (const DWORD bit : {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{DS_MODALFRAME}})
+    for (const DWORD bit :
+         {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{DS_MODALFRAME}})
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     EXPECT_EQ(GetMenu(window), nullptr);
     // Files dropped on it come to it (DragAcceptFiles).
@@ -291,7 +295,9 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
 
     // The dialog's font, which its dialog units are measured in.
     LOGFONTA font = {};
-    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)),
+                         sizeof font, &font),
+              0);
     EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(font.lfHeight, -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72));
@@ -316,7 +322,8 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
         const auto extended = static_cast<DWORD>(GetWindowLongPtrA(control, GWL_EXSTYLE));
         EXPECT_TRUE(controlStyle & WS_VISIBLE);
         EXPECT_EQ(controlStyle & WS_CHILD, DWORD{WS_CHILD});
-        const DWORD typeMask = expected.className == std::string("Edit") ? DWORD{ES_CENTER | ES_RIGHT} : DWORD{0x1F};
+        const DWORD typeMask =
+            expected.className == std::string("Edit") ? DWORD{ES_CENTER | ES_RIGHT} : DWORD{0x1F};
         EXPECT_EQ(controlStyle & typeMask, expected.type);
         for (const DWORD bit : {DWORD{WS_GROUP}, DWORD{WS_TABSTOP}, DWORD{ES_AUTOHSCROLL}}) {
             if (bit == ES_AUTOHSCROLL && expected.className != std::string("Edit")) continue;
@@ -375,8 +382,8 @@ TEST_F(Win32DialogTest, TabReachesTheVersionGroupOnceAndArrowsMoveWithinIt) {
         return order;
     };
     auto through = [](int version) {
-        return std::vector<int>{kIdRomEdit, kIdRomBrowse, version, kIdFolderEdit, kIdFolderBrowse, IDOK,
-                                IDCANCEL, kIdRomEdit};
+        return std::vector<int>{kIdRomEdit,      kIdRomBrowse, version,  kIdFolderEdit,
+                                kIdFolderBrowse, IDOK,         IDCANCEL, kIdRomEdit};
     };
     EXPECT_EQ(tabOrder(), through(kIdJp));
 
@@ -419,7 +426,8 @@ struct MissingCase {
     std::vector<std::string> alsoInText;  // "{rom}" stands for the image's path
 };
 
-class Win32MissingInputTest : public Win32DialogTest, public ::testing::WithParamInterface<MissingCase> {};
+class Win32MissingInputTest : public Win32DialogTest,
+                              public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(Win32MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
     const MissingCase& c = GetParam();
@@ -440,7 +448,8 @@ TEST_P(Win32MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
     const std::string& text = boxes[0].text;
     EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
     for (std::string part : c.alsoInText) {
-        if (const std::size_t at = part.find("{rom}"); at != std::string::npos) part.replace(at, 5, rom);
+        if (const std::size_t at = part.find("{rom}"); at != std::string::npos)
+            part.replace(at, 5, rom);
         EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
     }
     EXPECT_EQ(CheckedVersion(), c.checkedAfter);
@@ -452,21 +461,63 @@ TEST_P(Win32MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Win32Dialog, Win32MissingInputTest,
     ::testing::Values(
-        MissingCase{"Fresh", "", -1, false, Identity(GameVersion::Unknown, false), "none",
-                    "Extract needs the image file, the game version and the output folder.", {}},
-        MissingCase{"NoImage", "", 1, true, Identity(GameVersion::Unknown, false), "US",
-                    "Extract needs the image file.", {}},
-        MissingCase{"NoFolder", "image", 0, false, Identity(GameVersion::Us, true), "JP",
-                    "Extract needs the output folder.", {}},
-        MissingCase{"NoVersionOfAnUnknownImage", "image", -1, true, Identity(GameVersion::Unknown, false),
-                    "none", "Extract needs the game version.", {"{rom}", "could not be told"}},
-        MissingCase{"NoVersionOfAnUnconfirmedImage", "image", -1, true, Identity(GameVersion::Us, false),
-                    "none", "Extract needs the game version.", {"{rom}", "DM snes US", "not confirm"}},
-        MissingCase{"NoVersionOfAnUnreadableImage", "typed.smc", -1, true, Unreadable(ENOENT), "none",
-                    "Extract needs the game version.", {"{rom}", std::strerror(ENOENT)}},
+        MissingCase{"Fresh",
+                    "",
+                    -1,
+                    false,
+                    Identity(GameVersion::Unknown, false),
+                    "none",
+                    "Extract needs the image file, the game version and the output folder.",
+                    {}},
+        MissingCase{"NoImage",
+                    "",
+                    1,
+                    true,
+                    Identity(GameVersion::Unknown, false),
+                    "US",
+                    "Extract needs the image file.",
+                    {}},
+        MissingCase{"NoFolder",
+                    "image",
+                    0,
+                    false,
+                    Identity(GameVersion::Us, true),
+                    "JP",
+                    "Extract needs the output folder.",
+                    {}},
+        MissingCase{"NoVersionOfAnUnknownImage",
+                    "image",
+                    -1,
+                    true,
+                    Identity(GameVersion::Unknown, false),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", "could not be told"}},
+        MissingCase{"NoVersionOfAnUnconfirmedImage",
+                    "image",
+                    -1,
+                    true,
+                    Identity(GameVersion::Us, false),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", "DM snes US", "not confirm"}},
+        MissingCase{"NoVersionOfAnUnreadableImage",
+                    "typed.smc",
+                    -1,
+                    true,
+                    Unreadable(ENOENT),
+                    "none",
+                    "Extract needs the game version.",
+                    {"{rom}", std::strerror(ENOENT)}},
         // The identified version is checked even while the folder is still missing.
-        MissingCase{"NoFolderNoVersionOfAKnownImage", "image", -1, false, Identity(GameVersion::Jp, true),
-                    "JP", "Extract needs the output folder.", {}}),
+        MissingCase{"NoFolderNoVersionOfAKnownImage",
+                    "image",
+                    -1,
+                    false,
+                    Identity(GameVersion::Jp, true),
+                    "JP",
+                    "Extract needs the output folder.",
+                    {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A pick or a drop of an image checks the version it is identified as, while none is checked; an
@@ -501,7 +552,9 @@ TEST_F(Win32DialogTest, ChosenImageChecksItsIdentifiedVersion) {
             }
             EXPECT_EQ(Text(kIdRomEdit), rom);
             EXPECT_EQ(CheckedVersion(), c.after);
-            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP") ? 0 : c.after == std::string("US") ? 1 : -1);
+            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP")   ? 0
+                                         : c.after == std::string("US") ? 1
+                                                                        : -1);
         }
     }
     EXPECT_TRUE(runs.empty());
@@ -540,7 +593,8 @@ struct VersionCase {
     std::int32_t index;
 };
 
-class Win32ExtractTest : public Win32DialogTest, public ::testing::WithParamInterface<VersionCase> {};
+class Win32ExtractTest : public Win32DialogTest,
+                         public ::testing::WithParamInterface<VersionCase> {};
 
 // The whole way a user goes: both "..." with the pickers answering, a version, "Extract".
 TEST_P(Win32ExtractTest, PickedInputsRunAndSayDone) {
@@ -588,7 +642,8 @@ TEST_P(Win32ExtractTest, PickedInputsRunAndSayDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32ExtractTest,
-                         ::testing::Values(VersionCase{"Jp10", kIdJp, 0}, VersionCase{"Us", kIdUs, 1}),
+                         ::testing::Values(VersionCase{"Jp10", kIdJp, 0},
+                                           VersionCase{"Us", kIdUs, 1}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 class Win32EnterTest : public Win32DialogTest, public ::testing::WithParamInterface<int> {};
@@ -607,7 +662,9 @@ TEST_P(Win32EnterTest, EnterInAnEditRunsTheExtraction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32EnterTest, ::testing::Values(kIdRomEdit, kIdFolderEdit),
-                         [](const auto& row) { return row.param == kIdRomEdit ? "Rom" : "Folder"; });
+                         [](const auto& row) {
+                             return row.param == kIdRomEdit ? "Rom" : "Folder";
+                         });
 
 TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
     Fill("typed.smc", 1, dir.Path());
@@ -618,7 +675,9 @@ TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
     // The copier-header form first, then headerless images and any file: each entry shown by its
     // name and matching its pattern.
     constexpr char kFilter[] =
-        "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";  // and the literal's own NUL
+        "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";  // and the
+                                                                                       // literal's
+                                                                                       // own NUL
     EXPECT_EQ(romFilters[0], std::string(kFilter, sizeof kFilter));
     ASSERT_EQ(folderPickerStarts.size(), 1u);
     EXPECT_EQ(folderPickerStarts[0], dir.Path());
@@ -639,10 +698,8 @@ TEST_F(Win32DialogTest, FolderPickerOpensOnlyOnAnExistingFolder) {
         std::string start;  // empty: the picker stays shut
     };
     const Case cases[] = {
-        {"", current},
-        {dir.Path(), dir.Path()},
-        {dir / "missing", ""},
-        {dir / "missing/deeper", ""},
+        {"", current},         {dir.Path(), dir.Path()},
+        {dir / "missing", ""}, {dir / "missing/deeper", ""},
         {dir / "file", ""},
     };
     for (const Case& c : cases) {
@@ -668,7 +725,8 @@ TEST_F(Win32DialogTest, PickReloadsTheControlsFromTheMembers) {
         int pickedEdit;
         int otherEdit;
     };
-    const Case cases[] = {{kIdRomBrowse, kIdRomEdit, kIdFolderEdit}, {kIdFolderBrowse, kIdFolderEdit, kIdRomEdit}};
+    const Case cases[] = {{kIdRomBrowse, kIdRomEdit, kIdFolderEdit},
+                          {kIdFolderBrowse, kIdFolderEdit, kIdRomEdit}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Fill("typed.smc", 1, dir.Path());
@@ -784,7 +842,8 @@ TEST_F(Win32DialogTest, CheckedVersionAgainstTheIdentificationIsAskedAbout) {
             const std::string& question = questions[0].text;
             EXPECT_EQ(questions[0].caption, "Quillmere");
             EXPECT_NE(question.find(rom), std::string::npos) << question;
-            EXPECT_NE(question.find("looks like DM snes US, but DM snes JP 1.0 is checked"), std::string::npos)
+            EXPECT_NE(question.find("looks like DM snes US, but DM snes JP 1.0 is checked"),
+                      std::string::npos)
                 << question;
             EXPECT_EQ(question.back(), '?') << question;
             EXPECT_FALSE(questions[0].waitCursorShown);
@@ -839,7 +898,8 @@ TEST_F(Win32DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
         EXPECT_EQ(boxes[0].icon, Icon::Warning);
         EXPECT_EQ(boxes[0].extraButton, "Show files");
         std::string expected;
-        for (const std::string& warning : warnings) expected += (expected.empty() ? "" : "\n") + AsSentence(warning);
+        for (const std::string& warning : warnings)
+            expected += (expected.empty() ? "" : "\n") + AsSentence(warning);
         EXPECT_EQ(boxes[0].text, expected);
         EXPECT_EQ(boxes[0].text.find("Done"), std::string::npos);
     }
@@ -889,7 +949,8 @@ struct FailureCase {
     std::string (*prepare)(Win32DialogTest&);
 };
 
-class Win32FailureTest : public Win32DialogTest, public ::testing::WithParamInterface<FailureCase> {};
+class Win32FailureTest : public Win32DialogTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Win32FailureTest, BoxTellsItAndTheDialogStaysUsable) {
     const std::string expected = GetParam().prepare(*this);
@@ -897,7 +958,8 @@ TEST_P(Win32FailureTest, BoxTellsItAndTheDialogStaysUsable) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, GetParam().icon);
     EXPECT_EQ(boxes[0].caption, "Quillmere");
-    EXPECT_NE(boxes[0].text.find(expected), std::string::npos) << boxes[0].text << " lacks " << expected;
+    EXPECT_NE(boxes[0].text.find(expected), std::string::npos)
+        << boxes[0].text << " lacks " << expected;
     EXPECT_FALSE(boxes[0].waitCursorShown);
     EXPECT_FALSE(WaitCursorShown());
     EXPECT_TRUE(IsWindowVisible(window));
@@ -908,38 +970,39 @@ TEST_P(Win32FailureTest, BoxTellsItAndTheDialogStaysUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32Dialog, Win32FailureTest,
-    ::testing::Values(
-        FailureCase{"MissingImage", Icon::Error,
-                    [](Win32DialogTest& test) {
-                        test.Fill(test.dir / "missing.smc", 0, test.dir.Path());
-                        return test.dir / "missing.smc";
-                    }},
-        FailureCase{"FileErrorDuringTheRun", Icon::Error,
-                    [](Win32DialogTest& test) {
-                        test.runInstead = [](const char* rom, const char*, std::int32_t,
-                                             ExtractionReport*) -> std::int32_t {
-                            throw platform::FileError("read", rom, EIO);
-                        };
-                        test.Fill(test.GoodImage(), 1, test.dir.Path());
-                        return std::string(std::strerror(EIO));
-                    }},
-        FailureCase{"UnexpectedError", Icon::Error,
-                    [](Win32DialogTest& test) {
-                        test.runInstead = [](const char*, const char*, std::int32_t,
-                                             ExtractionReport*) -> std::int32_t {
-                            throw std::runtime_error("out of room");
-                        };
-                        test.Fill(test.GoodImage(), 1, test.dir.Path());
-                        return std::string("Out of room.");
-                    }},
-        FailureCase{"FilesNotWritten", Icon::Warning,
-                    [](Win32DialogTest& test) {
-                        const std::string output = test.dir / "out";
-                        // A folder where a raw item file should go: that file cannot be created.
-                        std::filesystem::create_directories(output + "/Raw/005.bin");
-                        test.Fill(test.GoodImage(), 0, output);
-                        return std::string("Raw 1");
-                    }}),
+    ::testing::Values(FailureCase{"MissingImage", Icon::Error,
+                                  [](Win32DialogTest& test) {
+                                      test.Fill(test.dir / "missing.smc", 0, test.dir.Path());
+                                      return test.dir / "missing.smc";
+                                  }},
+                      FailureCase{"FileErrorDuringTheRun", Icon::Error,
+                                  [](Win32DialogTest& test) {
+                                      test.runInstead = [](const char* rom, const char*,
+                                                           std::int32_t,
+                                                           ExtractionReport*) -> std::int32_t {
+                                          throw platform::FileError("read", rom, EIO);
+                                      };
+                                      test.Fill(test.GoodImage(), 1, test.dir.Path());
+                                      return std::string(std::strerror(EIO));
+                                  }},
+                      FailureCase{"UnexpectedError", Icon::Error,
+                                  [](Win32DialogTest& test) {
+                                      test.runInstead = [](const char*, const char*, std::int32_t,
+                                                           ExtractionReport*) -> std::int32_t {
+                                          throw std::runtime_error("out of room");
+                                      };
+                                      test.Fill(test.GoodImage(), 1, test.dir.Path());
+                                      return std::string("Out of room.");
+                                  }},
+                      FailureCase{"FilesNotWritten", Icon::Warning,
+                                  [](Win32DialogTest& test) {
+                                      const std::string output = test.dir / "out";
+                                      // A folder where a raw item file should go: that file cannot
+                                      // be created.
+                                      std::filesystem::create_directories(output + "/Raw/005.bin");
+                                      test.Fill(test.GoodImage(), 0, output);
+                                      return std::string("Raw 1");
+                                  }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Close, Escape and the close box end the dialog; "Extract" never does.
@@ -957,13 +1020,14 @@ TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
     ticks = 0;
     CExtractorDlg dialog;
     std::vector<std::string> boxes;
-    dialog.SetPrompts({[](HWND, const std::string&, const std::string&) { return std::string(); },
-                       [](HWND, const std::string&, const std::string&) { return std::string(); },
-                       [&boxes](HWND, Icon, const std::string&, const std::string& text, const std::string&) {
-                           boxes.push_back(text);
-                           return false;
-                       },
-                       [](HWND, const std::string&, const std::string&) { return false; }});
+    dialog.SetPrompts(
+        {[](HWND, const std::string&, const std::string&) { return std::string(); },
+         [](HWND, const std::string&, const std::string&) { return std::string(); },
+         [&boxes](HWND, Icon, const std::string&, const std::string& text, const std::string&) {
+             boxes.push_back(text);
+             return false;
+         },
+         [](HWND, const std::string&, const std::string&) { return false; }});
     int runs = 0;
     dialog.SetExtraction([&runs](const char*, const char*, std::int32_t, ExtractionReport*) {
         ++runs;
@@ -995,14 +1059,16 @@ TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
 INSTANTIATE_TEST_SUITE_P(
     Win32Dialog, Win32CloseTest,
     ::testing::Values(
-        CloseCase{"CloseButton", [](HWND dialog) { SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }},
+        CloseCase{"CloseButton",
+                  [](HWND dialog) { SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }},
         CloseCase{"Escape",
                   [](HWND dialog) {
                       HWND edit = GetDlgItem(dialog, kIdRomEdit);
                       SetFocus(edit);
                       PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
                   }},
-        CloseCase{"CloseBox", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+        CloseCase{"CloseBox",
+                  [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The real pickers and message box, opened by the dialog's own code and answered through their
@@ -1041,7 +1107,9 @@ public:
     }
 
     // The system's own form of a path, as a user would type it.
-    std::string Native(const std::string& path) { return std::filesystem::path(path).make_preferred().string(); }
+    std::string Native(const std::string& path) {
+        return std::filesystem::path(path).make_preferred().string();
+    }
 
     test::TempDir dir;
 };
@@ -1074,13 +1142,15 @@ TEST_F(Win32SystemDialogTest, OpenFilePickerShowsTheFilterAndGivesTheFullPath) {
 
 TEST_F(Win32SystemDialogTest, OpenFilePickerCancelledGivesNothing) {
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
-    const std::string picked = WithWindow([](HWND picker) { SendMessageA(picker, WM_COMMAND, IDCANCEL, 0); },
-                                          [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
+    const std::string picked =
+        WithWindow([](HWND picker) { SendMessageA(picker, WM_COMMAND, IDCANCEL, 0); },
+                   [&] { return prompts.openFile(nullptr, "", CExtractorDlg::RomFilter()); });
     EXPECT_EQ(picked, "");
 }
 
 // The start folder as the system writes it and as a user may type it.
-class Win32FolderPickerTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<char> {};
+class Win32FolderPickerTest : public Win32SystemDialogTest,
+                              public ::testing::WithParamInterface<char> {};
 
 TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
     // The picker's tree shows no hidden folder, and the temporary folder lies below one.
@@ -1112,7 +1182,9 @@ TEST_P(Win32FolderPickerTest, OpensOnTheStartFolderWithItsTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32FolderPickerTest, ::testing::Values('\\', '/'),
-                         [](const auto& row) { return std::string(row.param == '/' ? "Slashes" : "Backslashes"); });
+                         [](const auto& row) {
+                             return std::string(row.param == '/' ? "Slashes" : "Backslashes");
+                         });
 
 TEST_F(Win32SystemDialogTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
     const CExtractorDlg::Prompts prompts = CExtractorDlg::DefaultPrompts();
@@ -1122,7 +1194,9 @@ TEST_F(Win32SystemDialogTest, FolderPickerStaysShutOnAFolderThatIsNotThere) {
             shown = true;
             SendMessageA(picker, WM_COMMAND, IDCANCEL, 0);
         },
-        [&] { return prompts.chooseFolder(nullptr, "Select folder for extraction.", dir / "missing"); });
+        [&] {
+            return prompts.chooseFolder(nullptr, "Select folder for extraction.", dir / "missing");
+        });
     EXPECT_FALSE(shown);
     EXPECT_EQ(picked, "");
 }
@@ -1132,7 +1206,8 @@ struct BoxCase {
     LPCSTR systemIcon;
 };
 
-class Win32MessageBoxTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<BoxCase> {};
+class Win32MessageBoxTest : public Win32SystemDialogTest,
+                            public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(Win32MessageBoxTest, ShowsCaptionTextAndIcon) {
     std::string caption, text;
@@ -1141,7 +1216,8 @@ TEST_P(Win32MessageBoxTest, ShowsCaptionTextAndIcon) {
     WithWindow(
         [&](HWND box) {
             caption = WindowText(box);
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
                 if (ClassName(child) != "Static") continue;
                 if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
                     icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
@@ -1162,7 +1238,8 @@ TEST_P(Win32MessageBoxTest, ShowsCaptionTextAndIcon) {
 
 INSTANTIATE_TEST_SUITE_P(Win32SystemDialog, Win32MessageBoxTest,
                          ::testing::Values(BoxCase{Icon::Information, IDI_INFORMATION},
-                                           BoxCase{Icon::Warning, IDI_WARNING}, BoxCase{Icon::Error, IDI_ERROR}),
+                                           BoxCase{Icon::Warning, IDI_WARNING},
+                                           BoxCase{Icon::Error, IDI_ERROR}),
                          [](const auto& row) {
                              return std::string(row.param.icon == Icon::Information ? "Information"
                                                 : row.param.icon == Icon::Warning   ? "Warning"
@@ -1200,7 +1277,8 @@ struct AnswerCase {
     bool result;
 };
 
-class Win32AnswerTest : public Win32SystemDialogTest, public ::testing::WithParamInterface<AnswerCase> {};
+class Win32AnswerTest : public Win32SystemDialogTest,
+                        public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(Win32AnswerTest, BoxTellsWhichButtonWasPressed) {
     const AnswerCase& c = GetParam();
@@ -1211,21 +1289,24 @@ TEST_P(Win32AnswerTest, BoxTellsWhichButtonWasPressed) {
         [&](HWND box) {
             buttons = ButtonTexts(box);
             for (const std::string& text : buttons)
-                if ((GetWindowLongPtrA(ButtonWithText(box, text), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+                if ((GetWindowLongPtrA(ButtonWithText(box, text), GWL_STYLE) & 0x0F) ==
+                    BS_DEFPUSHBUTTON)
                     defaultButton = text;
             const std::string press = c.press;
             if (press == "CloseBox") {
                 PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
             } else if (press == "Enter" || press == "Escape") {
                 HWND focus = GetFocus();
-                PostMessageA(focus ? focus : box, WM_KEYDOWN, press == "Enter" ? VK_RETURN : VK_ESCAPE, 1);
+                PostMessageA(focus ? focus : box, WM_KEYDOWN,
+                             press == "Enter" ? VK_RETURN : VK_ESCAPE, 1);
             } else if (HWND button = ButtonWithText(box, press)) {
                 SendMessageA(button, BM_CLICK, 0, 0);
             }
         },
         [&] {
             return c.question ? prompts.question(nullptr, "Quillmere", "Extract it all the same?")
-                              : prompts.message(nullptr, Icon::Information, "Quillmere", "Done", "Show files");
+                              : prompts.message(nullptr, Icon::Information, "Quillmere", "Done",
+                                                "Show files");
         });
     EXPECT_EQ(buttons, c.question ? (std::vector<std::string>{"Yes", "No"})
                                   : (std::vector<std::string>{"OK", "Show files"}));

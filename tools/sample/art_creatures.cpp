@@ -20,9 +20,9 @@ Look LookOf(CreatureKind kind, int variant) {
     const int v = variant % 3;
     switch (kind) {
     case CreatureKind::Slime:
-        return v == 0 ? Look{{kDarkGreen, kGreen, kYellow}, kDarkGreen, kWhite}
-             : v == 1 ? Look{{kDarkBlue, kLightBlue, kWhite}, kDarkBlue, kYellow}
-                      : Look{{kDarkRed, kRed, kOrange}, kDarkRed, kYellow};
+        return v == 0   ? Look{{kDarkGreen, kGreen, kYellow}, kDarkGreen, kWhite}
+               : v == 1 ? Look{{kDarkBlue, kLightBlue, kWhite}, kDarkBlue, kYellow}
+                        : Look{{kDarkRed, kRed, kOrange}, kDarkRed, kYellow};
     case CreatureKind::Bat:
         return v == 0 ? Look{{kDarkBrown, kBrown, kTan}, kDarkBrown, kRed}
                       : Look{{kDarkGrey, kGrey, kWhite}, kDarkGrey, kYellow};
@@ -104,7 +104,8 @@ void Slime(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
                     f.Y((0.98 - top) / 2), look.body);
     c.FillRect(f.Xi(0.12), f.Yi(0.92), f.Xi(0.76), f.Yi(0.06), look.accent);
     // Drips along the base.
-    for (double x : {0.2, 0.45, 0.7}) c.FillEllipse(f.X(x), f.Y(0.95), f.X(0.05), f.Y(0.04), look.body[1]);
+    for (double x : {0.2, 0.45, 0.7})
+        c.FillEllipse(f.X(x), f.Y(0.95), f.X(0.05), f.Y(0.04), look.body[1]);
     Eyes(c, f, 0.5, top + 0.22, 0.13, 0.08, look.eye, kBlack, view);
     if (view == CreatureView::Back) {
         c.FillEllipse(f.X(0.36), f.Y(top + 0.18), f.X(0.08), f.Y(0.05), look.body.back());
@@ -122,23 +123,36 @@ void Bat(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const double wingTip = attack ? 0.05 : 0.3;
     const std::uint8_t wing = look.body[1];
     if (view == CreatureView::Side) {
-        c.FillPolygon({{f.X(0.45), f.Y(0.4)}, {f.X(0.1), f.Y(0.1)}, {f.X(0.05), f.Y(0.65)},
-                       {f.X(0.25), f.Y(0.55)}, {f.X(0.35), f.Y(0.7)}}, wing);
+        c.FillPolygon({{f.X(0.45), f.Y(0.4)},
+                       {f.X(0.1), f.Y(0.1)},
+                       {f.X(0.05), f.Y(0.65)},
+                       {f.X(0.25), f.Y(0.55)},
+                       {f.X(0.35), f.Y(0.7)}},
+                      wing);
     } else {
         for (int side = -1; side <= 1; side += 2) {
             auto X = [&](double d) { return f.X(0.5 + side * d); };
-            c.FillPolygon({{X(0.08), f.Y(0.35)}, {X(0.48), f.Y(wingTip)}, {X(0.47), f.Y(0.62)},
-                           {X(0.38), f.Y(0.52)}, {X(0.3), f.Y(0.66)}, {X(0.2), f.Y(0.55)},
-                           {X(0.1), f.Y(0.68)}}, wing);
-            c.Line(static_cast<int>(X(0.08)), f.Yi(0.35), static_cast<int>(X(0.47)), f.Yi(wingTip + 0.02),
-                   look.body[0]);
+            c.FillPolygon({{X(0.08), f.Y(0.35)},
+                           {X(0.48), f.Y(wingTip)},
+                           {X(0.47), f.Y(0.62)},
+                           {X(0.38), f.Y(0.52)},
+                           {X(0.3), f.Y(0.66)},
+                           {X(0.2), f.Y(0.55)},
+                           {X(0.1), f.Y(0.68)}},
+                          wing);
+            c.Line(static_cast<int>(X(0.08)), f.Yi(0.35), static_cast<int>(X(0.47)),
+                   f.Yi(wingTip + 0.02), look.body[0]);
         }
     }
     const double bx = view == CreatureView::Side ? 0.55 : 0.5;
     c.ShadedEllipse(f.X(bx), f.Y(0.5), f.X(0.12), f.Y(0.22), look.body);
     c.ShadedEllipse(f.X(bx), f.Y(0.3), f.X(0.1), f.Y(0.1), look.body);
-    c.FillPolygon({{f.X(bx - 0.09), f.Y(0.26)}, {f.X(bx - 0.07), f.Y(0.1)}, {f.X(bx - 0.02), f.Y(0.22)}}, look.body[1]);
-    c.FillPolygon({{f.X(bx + 0.09), f.Y(0.26)}, {f.X(bx + 0.07), f.Y(0.1)}, {f.X(bx + 0.02), f.Y(0.22)}}, look.body[1]);
+    c.FillPolygon(
+        {{f.X(bx - 0.09), f.Y(0.26)}, {f.X(bx - 0.07), f.Y(0.1)}, {f.X(bx - 0.02), f.Y(0.22)}},
+        look.body[1]);
+    c.FillPolygon(
+        {{f.X(bx + 0.09), f.Y(0.26)}, {f.X(bx + 0.07), f.Y(0.1)}, {f.X(bx + 0.02), f.Y(0.22)}},
+        look.body[1]);
     Eyes(c, f, bx, 0.29, 0.04, 0.025, look.eye, look.eye, view);
     if (attack) {
         c.FillRect(f.Xi(bx - 0.03), f.Yi(0.35), 1, std::max(1, f.Yi(0.04)), kWhite);
@@ -170,8 +184,8 @@ void Skeleton(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const double ribWidth = side ? 0.1 : 0.18;
     for (int r = 0; r < 4; ++r) {
         const double y = 0.3 + r * 0.065;
-        c.Line(f.Xi(cx - ribWidth + r * 0.02), f.Yi(y), f.Xi(cx + ribWidth - r * 0.02), f.Yi(y), light,
-               std::max(1, f.Yi(0.02)));
+        c.Line(f.Xi(cx - ribWidth + r * 0.02), f.Yi(y), f.Xi(cx + ribWidth - r * 0.02), f.Yi(y),
+               light, std::max(1, f.Yi(0.02)));
     }
     c.ShadedEllipse(f.X(cx), f.Y(0.62), f.X(side ? 0.08 : 0.14), f.Y(0.05), look.body);
     // Skull.
@@ -194,13 +208,16 @@ void Ghost(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     c.ShadedEllipse(f.X(0.5), f.Y(0.35), f.X(0.35), f.Y(0.3), look.body);
     c.ShadedRect(f.Xi(0.15), f.Yi(0.35), f.Xi(0.7), f.Yi(0.5), look.body);
     if (attack) {
-        c.FillPolygon({{f.X(0.2), f.Y(0.45)}, {f.X(0.0), f.Y(0.3)}, {f.X(0.05), f.Y(0.5)}}, look.body[1]);
-        c.FillPolygon({{f.X(0.8), f.Y(0.45)}, {f.X(1.0), f.Y(0.3)}, {f.X(0.95), f.Y(0.5)}}, look.body[1]);
+        c.FillPolygon({{f.X(0.2), f.Y(0.45)}, {f.X(0.0), f.Y(0.3)}, {f.X(0.05), f.Y(0.5)}},
+                      look.body[1]);
+        c.FillPolygon({{f.X(0.8), f.Y(0.45)}, {f.X(1.0), f.Y(0.3)}, {f.X(0.95), f.Y(0.5)}},
+                      look.body[1]);
     }
     Eyes(c, f, 0.5, 0.32, 0.12, 0.07, look.eye, look.eye, view);
     if (view != CreatureView::Back) {
         const double mx = view == CreatureView::Side ? 0.66 : 0.5;
-        c.FillEllipse(f.X(mx), f.Y(0.5), f.X(attack ? 0.1 : 0.05), f.Y(attack ? 0.1 : 0.05), look.eye);
+        c.FillEllipse(f.X(mx), f.Y(0.5), f.X(attack ? 0.1 : 0.05), f.Y(attack ? 0.1 : 0.05),
+                      look.eye);
     }
 }
 
@@ -226,7 +243,8 @@ void Spider(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
         return;
     }
     for (int i = 0; i < 4; ++i)
-        c.FillEllipse(f.X(0.42 + i * 0.055), f.Y(0.6 - (i % 3 == 0 ? 0 : 0.04)), f.X(0.025), f.Y(0.025), look.eye);
+        c.FillEllipse(f.X(0.42 + i * 0.055), f.Y(0.6 - (i % 3 == 0 ? 0 : 0.04)), f.X(0.025),
+                      f.Y(0.025), look.eye);
     c.Line(f.Xi(0.45), f.Yi(0.7), f.Xi(0.43), f.Yi(0.78), kWhite);
     c.Line(f.Xi(0.55), f.Yi(0.7), f.Xi(0.57), f.Yi(0.78), kWhite);
 }
@@ -236,7 +254,8 @@ void Worm(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const int segments = 6;
     for (int i = 0; i < segments; ++i) {
         const double t = static_cast<double>(i) / (segments - 1);
-        const double sway = view == CreatureView::Side ? 0.15 * std::sin(t * 3.0) : 0.06 * std::sin(t * 5.0);
+        const double sway =
+            view == CreatureView::Side ? 0.15 * std::sin(t * 3.0) : 0.06 * std::sin(t * 5.0);
         const double y = 0.9 - t * (attack ? 0.72 : 0.62);
         c.ShadedEllipse(f.X(0.5 + sway), f.Y(y), f.X(0.3 - t * 0.06), f.Y(0.1), look.body);
         c.Line(f.Xi(0.3 + sway), f.Yi(y + 0.02), f.Xi(0.7 + sway), f.Yi(y + 0.02), look.body[0]);
@@ -247,7 +266,8 @@ void Worm(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const double hx = view == CreatureView::Side ? 0.58 : 0.5;
     c.FillEllipse(f.X(hx), f.Y(headY), f.X(0.18), f.Y(open), kBlack);
     c.FillEllipse(f.X(hx), f.Y(headY), f.X(0.1), f.Y(open * 0.5), look.accent);
-    for (int i = 0; i < 5; ++i) c.Set(f.Xi(hx - 0.14 + i * 0.07), f.Yi(headY - open + 0.02), kWhite);
+    for (int i = 0; i < 5; ++i)
+        c.Set(f.Xi(hx - 0.14 + i * 0.07), f.Yi(headY - open + 0.02), kWhite);
 }
 
 void Eye(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
@@ -262,11 +282,13 @@ void Eye(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const double ex = view == CreatureView::Side ? 0.66 : 0.5;
     const double erx = view == CreatureView::Side ? 0.16 : 0.27;
     c.FillEllipse(f.X(ex), f.Y(0.45), f.X(erx), f.Y(0.2), kWhite);
-    c.FillEllipse(f.X(ex), f.Y(0.45), f.X(erx * 0.5), f.Y(0.14), attack ? std::uint8_t{kRed} : look.eye);
+    c.FillEllipse(f.X(ex), f.Y(0.45), f.X(erx * 0.5), f.Y(0.14),
+                  attack ? std::uint8_t{kRed} : look.eye);
     c.FillEllipse(f.X(ex), f.Y(0.45), f.X(erx * 0.2), f.Y(0.07), kBlack);
     c.Line(f.Xi(ex - erx), f.Yi(0.3), f.Xi(ex + erx), f.Yi(0.3), look.body[0]);
     if (attack)
-        for (int i = 1; i < 4; ++i) c.Line(f.Xi(ex), f.Yi(0.45), f.Xi(ex - 0.3 + i * 0.15), f.Yi(0.0), kYellow);
+        for (int i = 1; i < 4; ++i)
+            c.Line(f.Xi(ex), f.Yi(0.45), f.Xi(ex - 0.3 + i * 0.15), f.Yi(0.0), kYellow);
 }
 
 void Golem(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
@@ -303,7 +325,9 @@ void Knight(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     c.FillRect(f.Xi(0.3), f.Yi(0.6), f.Xi(0.4), f.Yi(0.05), look.accent);
     // Helmet with a visor slit and a plume.
     c.ShadedEllipse(f.X(0.5), f.Y(0.15), f.X(0.14), f.Y(0.13), look.body);
-    c.FillPolygon({{f.X(0.47), f.Y(0.03)}, {f.X(0.53), f.Y(0.03)}, {f.X(side ? 0.3 : 0.5), f.Y(0.0)}}, look.accent);
+    c.FillPolygon(
+        {{f.X(0.47), f.Y(0.03)}, {f.X(0.53), f.Y(0.03)}, {f.X(side ? 0.3 : 0.5), f.Y(0.0)}},
+        look.accent);
     c.FillRect(f.Xi(0.45), f.Yi(0.0), f.Xi(0.1), f.Yi(0.04), look.accent);
     if (view != CreatureView::Back) {
         const double vx = side ? 0.54 : 0.38;
@@ -319,8 +343,12 @@ void Knight(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
         c.FillRect(f.Xi(0.74), f.Yi(0.55), f.Xi(0.16), std::max(1, f.Yi(0.03)), kYellow);
     }
     if (!side) {
-        c.FillPolygon({{f.X(0.04), f.Y(0.32)}, {f.X(0.3), f.Y(0.32)}, {f.X(0.3), f.Y(0.58)},
-                       {f.X(0.17), f.Y(0.7)}, {f.X(0.04), f.Y(0.58)}}, look.accent);
+        c.FillPolygon({{f.X(0.04), f.Y(0.32)},
+                       {f.X(0.3), f.Y(0.32)},
+                       {f.X(0.3), f.Y(0.58)},
+                       {f.X(0.17), f.Y(0.7)},
+                       {f.X(0.04), f.Y(0.58)}},
+                      look.accent);
         c.FillRect(f.Xi(0.155), f.Yi(0.36), std::max(1, f.Xi(0.03)), f.Yi(0.28), kYellow);
     }
 }
@@ -331,32 +359,48 @@ void Dragon(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     for (int s = -1; s <= 1; s += 2) {
         if (side && s < 0) continue;
         auto X = [&](double d) { return f.X(0.5 + s * d); };
-        c.FillPolygon({{X(0.1), f.Y(0.45)}, {X(0.48), f.Y(0.1)}, {X(0.44), f.Y(0.55)}, {X(0.3), f.Y(0.5)},
-                       {X(0.2), f.Y(0.6)}}, look.body[0]);
+        c.FillPolygon({{X(0.1), f.Y(0.45)},
+                       {X(0.48), f.Y(0.1)},
+                       {X(0.44), f.Y(0.55)},
+                       {X(0.3), f.Y(0.5)},
+                       {X(0.2), f.Y(0.6)}},
+                      look.body[0]);
     }
     c.ShadedEllipse(f.X(0.5), f.Y(0.66), f.X(0.24), f.Y(0.26), look.body);
     c.FillEllipse(f.X(0.5), f.Y(0.7), f.X(0.12), f.Y(0.18), look.accent);
     c.ShadedRect(f.Xi(0.44), f.Yi(0.28), f.Xi(0.12), f.Yi(0.2), look.body);
     const double hx = side ? 0.6 : 0.5;
     c.ShadedEllipse(f.X(hx), f.Y(0.24), f.X(0.15), f.Y(0.12), look.body);
-    c.FillPolygon({{f.X(hx - 0.1), f.Y(0.16)}, {f.X(hx - 0.16), f.Y(0.0)}, {f.X(hx - 0.04), f.Y(0.13)}}, look.accent);
-    c.FillPolygon({{f.X(hx + 0.1), f.Y(0.16)}, {f.X(hx + 0.16), f.Y(0.0)}, {f.X(hx + 0.04), f.Y(0.13)}}, look.accent);
+    c.FillPolygon(
+        {{f.X(hx - 0.1), f.Y(0.16)}, {f.X(hx - 0.16), f.Y(0.0)}, {f.X(hx - 0.04), f.Y(0.13)}},
+        look.accent);
+    c.FillPolygon(
+        {{f.X(hx + 0.1), f.Y(0.16)}, {f.X(hx + 0.16), f.Y(0.0)}, {f.X(hx + 0.04), f.Y(0.13)}},
+        look.accent);
     Eyes(c, f, hx, 0.21, 0.06, 0.03, look.eye, kBlack, view);
     if (attack) {
         c.FillEllipse(f.X(hx), f.Y(0.33), f.X(0.07), f.Y(0.05), kBlack);
-        c.FillPolygon({{f.X(hx - 0.05), f.Y(0.36)}, {f.X(hx + 0.05), f.Y(0.36)}, {f.X(hx + 0.3), f.Y(0.6)},
-                       {f.X(hx - 0.3), f.Y(0.6)}}, kOrange);
-        c.FillPolygon({{f.X(hx - 0.03), f.Y(0.37)}, {f.X(hx + 0.03), f.Y(0.37)}, {f.X(hx + 0.15), f.Y(0.55)},
-                       {f.X(hx - 0.15), f.Y(0.55)}}, kYellow);
+        c.FillPolygon({{f.X(hx - 0.05), f.Y(0.36)},
+                       {f.X(hx + 0.05), f.Y(0.36)},
+                       {f.X(hx + 0.3), f.Y(0.6)},
+                       {f.X(hx - 0.3), f.Y(0.6)}},
+                      kOrange);
+        c.FillPolygon({{f.X(hx - 0.03), f.Y(0.37)},
+                       {f.X(hx + 0.03), f.Y(0.37)},
+                       {f.X(hx + 0.15), f.Y(0.55)},
+                       {f.X(hx - 0.15), f.Y(0.55)}},
+                      kYellow);
     }
 }
 
 void Rat(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const bool side = view == CreatureView::Side;
-    c.Line(f.Xi(0.5), f.Yi(0.9), f.Xi(side ? 0.02 : 0.9), f.Yi(side ? 0.7 : 0.6), look.accent, std::max(1, f.Xi(0.03)));
+    c.Line(f.Xi(0.5), f.Yi(0.9), f.Xi(side ? 0.02 : 0.9), f.Yi(side ? 0.7 : 0.6), look.accent,
+           std::max(1, f.Xi(0.03)));
     c.ShadedEllipse(f.X(0.5), f.Y(0.65), f.X(side ? 0.4 : 0.32), f.Y(0.3), look.body);
     const double hx = side ? 0.72 : 0.5;
-    c.ShadedEllipse(f.X(hx), f.Y(view == CreatureView::Attack ? 0.3 : 0.4), f.X(0.2), f.Y(0.18), look.body);
+    c.ShadedEllipse(f.X(hx), f.Y(view == CreatureView::Attack ? 0.3 : 0.4), f.X(0.2), f.Y(0.18),
+                    look.body);
     const double hy = view == CreatureView::Attack ? 0.3 : 0.4;
     c.FillEllipse(f.X(hx - 0.15), f.Y(hy - 0.17), f.X(0.09), f.Y(0.09), look.accent);
     c.FillEllipse(f.X(hx + 0.15), f.Y(hy - 0.17), f.X(0.09), f.Y(0.09), look.accent);
@@ -365,7 +409,8 @@ void Rat(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     c.FillEllipse(f.X(hx + (side ? 0.14 : 0.0)), f.Y(hy + 0.1), f.X(0.03), f.Y(0.03), kBlack);
     for (int s = -1; s <= 1; s += 2)
         c.Line(f.Xi(hx + s * 0.05), f.Yi(hy + 0.1), f.Xi(hx + s * 0.28), f.Yi(hy + 0.06), kGrey);
-    if (view == CreatureView::Attack) c.FillRect(f.Xi(hx - 0.03), f.Yi(hy + 0.13), f.Xi(0.06), f.Yi(0.05), kWhite);
+    if (view == CreatureView::Attack)
+        c.FillRect(f.Xi(hx - 0.03), f.Yi(hy + 0.13), f.Xi(0.06), f.Yi(0.05), kWhite);
 }
 
 void Mushroom(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
@@ -382,8 +427,10 @@ void Mushroom(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     if (view == CreatureView::Back) return;
     Eyes(c, f, 0.5, 0.55, 0.07, 0.035, kBlack, kBlack, view);
     const double mx = view == CreatureView::Side ? 0.58 : 0.5;
-    if (attack) c.FillEllipse(f.X(mx), f.Y(0.72), f.X(0.08), f.Y(0.07), kBlack);
-    else c.Line(f.Xi(mx - 0.06), f.Yi(0.7), f.Xi(mx + 0.06), f.Yi(0.7), kBlack);
+    if (attack)
+        c.FillEllipse(f.X(mx), f.Y(0.72), f.X(0.08), f.Y(0.07), kBlack);
+    else
+        c.Line(f.Xi(mx - 0.06), f.Yi(0.7), f.Xi(mx + 0.06), f.Yi(0.7), kBlack);
 }
 
 void Wizard(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
@@ -393,21 +440,28 @@ void Wizard(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const double sx = attack ? 0.85 : (side ? 0.7 : 0.8);
     c.Line(f.Xi(sx), f.Yi(0.12), f.Xi(sx), f.Yi(0.99), kBrown, std::max(1, f.Xi(0.035)));
     c.ShadedEllipse(f.X(sx), f.Y(0.1), f.X(0.07), f.Y(0.06), {kDarkGrey, look.accent, kWhite});
-    c.FillPolygon({{f.X(0.5), f.Y(0.12)}, {f.X(side ? 0.74 : 0.8), f.Y(1.0)}, {f.X(side ? 0.26 : 0.2), f.Y(1.0)}},
+    c.FillPolygon({{f.X(0.5), f.Y(0.12)},
+                   {f.X(side ? 0.74 : 0.8), f.Y(1.0)},
+                   {f.X(side ? 0.26 : 0.2), f.Y(1.0)}},
                   look.body[0]);
-    c.FillPolygon({{f.X(0.5), f.Y(0.2)}, {f.X(side ? 0.66 : 0.7), f.Y(1.0)}, {f.X(side ? 0.4 : 0.3), f.Y(1.0)}},
+    c.FillPolygon({{f.X(0.5), f.Y(0.2)},
+                   {f.X(side ? 0.66 : 0.7), f.Y(1.0)},
+                   {f.X(side ? 0.4 : 0.3), f.Y(1.0)}},
                   look.body[1]);
-    c.FillPolygon({{f.X(0.5), f.Y(0.0)}, {f.X(0.68), f.Y(0.3)}, {f.X(0.32), f.Y(0.3)}}, look.body[0]);
+    c.FillPolygon({{f.X(0.5), f.Y(0.0)}, {f.X(0.68), f.Y(0.3)}, {f.X(0.32), f.Y(0.3)}},
+                  look.body[0]);
     c.FillRect(f.Xi(0.3), f.Yi(0.62), f.Xi(0.4), std::max(1, f.Yi(0.03)), look.accent);
     if (view != CreatureView::Back) {
         c.FillEllipse(f.X(side ? 0.56 : 0.5), f.Y(0.25), f.X(0.1), f.Y(0.07), kBlack);
         Eyes(c, f, side ? 0.54 : 0.5, 0.24, 0.04, 0.02, look.eye, look.eye, view);
-        c.FillPolygon({{f.X(0.44), f.Y(0.3)}, {f.X(0.56), f.Y(0.3)}, {f.X(0.5), f.Y(0.48)}}, kWhite);
+        c.FillPolygon({{f.X(0.44), f.Y(0.3)}, {f.X(0.56), f.Y(0.3)}, {f.X(0.5), f.Y(0.48)}},
+                      kWhite);
     }
     if (attack)
         for (int i = 0; i < 6; ++i) {
             const double a = i * 1.047;
-            c.Line(f.Xi(sx), f.Yi(0.1), f.Xi(sx + 0.12 * std::cos(a)), f.Yi(0.1 + 0.1 * std::sin(a)), look.accent);
+            c.Line(f.Xi(sx), f.Yi(0.1), f.Xi(sx + 0.12 * std::cos(a)),
+                   f.Yi(0.1 + 0.1 * std::sin(a)), look.accent);
         }
 }
 
@@ -416,23 +470,29 @@ void Scorpion(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const int t = std::max(1, f.Xi(0.025));
     for (int s = -1; s <= 1; s += 2)
         for (int leg = 0; leg < 3; ++leg)
-            c.Line(f.Xi(0.5 + s * 0.1), f.Yi(0.65 + leg * 0.06), f.Xi(0.5 + s * 0.4), f.Yi(0.8 + leg * 0.06),
-                   look.body[0], t);
+            c.Line(f.Xi(0.5 + s * 0.1), f.Yi(0.65 + leg * 0.06), f.Xi(0.5 + s * 0.4),
+                   f.Yi(0.8 + leg * 0.06), look.body[0], t);
     // Tail segments curling over the back.
     const double tailTop = attack ? 0.02 : 0.12;
     for (int i = 0; i < 5; ++i) {
         const double a = 3.14159 * (0.1 + i * 0.2);
-        const double x = view == CreatureView::Side ? 0.35 - 0.15 * std::cos(a) : 0.5 + 0.12 * std::cos(a) * 0.3;
-        c.ShadedEllipse(f.X(x), f.Y(0.6 - (0.6 - tailTop) * std::sin(a * 0.5 + 0.3)), f.X(0.07), f.Y(0.06), look.body);
+        const double x =
+            view == CreatureView::Side ? 0.35 - 0.15 * std::cos(a) : 0.5 + 0.12 * std::cos(a) * 0.3;
+        c.ShadedEllipse(f.X(x), f.Y(0.6 - (0.6 - tailTop) * std::sin(a * 0.5 + 0.3)), f.X(0.07),
+                        f.Y(0.06), look.body);
     }
-    c.FillPolygon({{f.X(0.46), f.Y(tailTop)}, {f.X(0.54), f.Y(tailTop)}, {f.X(0.5), f.Y(tailTop + 0.12)}}, look.accent);
+    c.FillPolygon(
+        {{f.X(0.46), f.Y(tailTop)}, {f.X(0.54), f.Y(tailTop)}, {f.X(0.5), f.Y(tailTop + 0.12)}},
+        look.accent);
     c.ShadedEllipse(f.X(0.5), f.Y(0.68), f.X(0.2), f.Y(0.14), look.body);
     if (view == CreatureView::Back) return;
     for (int s = -1; s <= 1; s += 2) {
         const double cy = attack ? 0.4 : 0.55;
-        c.Line(f.Xi(0.5 + s * 0.15), f.Yi(0.7), f.Xi(0.5 + s * 0.32), f.Yi(cy + 0.05), look.body[1], t + 1);
+        c.Line(f.Xi(0.5 + s * 0.15), f.Yi(0.7), f.Xi(0.5 + s * 0.32), f.Yi(cy + 0.05), look.body[1],
+               t + 1);
         c.ShadedEllipse(f.X(0.5 + s * 0.34), f.Y(cy), f.X(0.1), f.Y(0.08), look.body);
-        c.Line(f.Xi(0.5 + s * 0.3), f.Yi(cy - 0.04), f.Xi(0.5 + s * 0.42), f.Yi(cy - 0.1), look.body[1], t);
+        c.Line(f.Xi(0.5 + s * 0.3), f.Yi(cy - 0.04), f.Xi(0.5 + s * 0.42), f.Yi(cy - 0.1),
+               look.body[1], t);
     }
     Eyes(c, f, 0.5, 0.66, 0.05, 0.025, look.eye, look.eye, view);
 }
@@ -440,23 +500,29 @@ void Scorpion(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
 void Plant(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
     const bool attack = view == CreatureView::Attack;
     c.FillEllipse(f.X(0.5), f.Y(0.96), f.X(0.3), f.Y(0.05), kDarkBrown);
-    c.Line(f.Xi(0.5), f.Yi(0.95), f.Xi(view == CreatureView::Side ? 0.42 : 0.5), f.Yi(0.4), look.body[0],
-           std::max(2, f.Xi(0.06)));
+    c.Line(f.Xi(0.5), f.Yi(0.95), f.Xi(view == CreatureView::Side ? 0.42 : 0.5), f.Yi(0.4),
+           look.body[0], std::max(2, f.Xi(0.06)));
     for (int s = -1; s <= 1; s += 2)
-        c.FillPolygon({{f.X(0.5), f.Y(0.8)}, {f.X(0.5 + s * 0.42), f.Y(0.62)}, {f.X(0.5 + s * 0.2), f.Y(0.82)}},
+        c.FillPolygon({{f.X(0.5), f.Y(0.8)},
+                       {f.X(0.5 + s * 0.42), f.Y(0.62)},
+                       {f.X(0.5 + s * 0.2), f.Y(0.82)}},
                       look.body[1]);
     const double hy = attack ? 0.25 : 0.3;
     c.ShadedEllipse(f.X(0.5), f.Y(hy), f.X(0.34), f.Y(0.24), look.body);
     if (view == CreatureView::Back) {
-        for (int i = 0; i < 3; ++i) c.FillEllipse(f.X(0.38 + i * 0.12), f.Y(hy - 0.05), f.X(0.03), f.Y(0.03), look.accent);
+        for (int i = 0; i < 3; ++i)
+            c.FillEllipse(f.X(0.38 + i * 0.12), f.Y(hy - 0.05), f.X(0.03), f.Y(0.03), look.accent);
         return;
     }
     const double open = attack ? 0.14 : 0.05;
-    c.FillEllipse(f.X(view == CreatureView::Side ? 0.62 : 0.5), f.Y(hy + 0.04), f.X(0.24), f.Y(open), look.accent);
+    c.FillEllipse(f.X(view == CreatureView::Side ? 0.62 : 0.5), f.Y(hy + 0.04), f.X(0.24),
+                  f.Y(open), look.accent);
     for (int i = 0; i < 6; ++i) {
         const double x = (view == CreatureView::Side ? 0.42 : 0.3) + i * 0.07;
-        c.FillPolygon({{f.X(x), f.Y(hy + 0.04 - open)}, {f.X(x + 0.05), f.Y(hy + 0.04 - open)},
-                       {f.X(x + 0.025), f.Y(hy + 0.04 - open + 0.06)}}, kWhite);
+        c.FillPolygon({{f.X(x), f.Y(hy + 0.04 - open)},
+                       {f.X(x + 0.05), f.Y(hy + 0.04 - open)},
+                       {f.X(x + 0.025), f.Y(hy + 0.04 - open + 0.06)}},
+                      kWhite);
     }
 }
 
@@ -479,8 +545,8 @@ void Mummy(Canvas& c, const Frame& f, const Look& look, CreatureView view) {
         c.Line(f.Xi(0.3), f.Yi(y), f.Xi(0.7), f.Yi(y + 0.04), look.accent);
     }
     if (view != CreatureView::Back) {
-        c.FillRect(f.Xi(view == CreatureView::Side ? 0.5 : 0.38), f.Yi(0.1), f.Xi(view == CreatureView::Side ? 0.14 : 0.24),
-                   std::max(1, f.Yi(0.04)), kBlack);
+        c.FillRect(f.Xi(view == CreatureView::Side ? 0.5 : 0.38), f.Yi(0.1),
+                   f.Xi(view == CreatureView::Side ? 0.14 : 0.24), std::max(1, f.Yi(0.04)), kBlack);
         Eyes(c, f, 0.5, 0.115, 0.06, 0.02, look.eye, look.eye, view);
     }
 }
@@ -492,22 +558,54 @@ Canvas DrawCreature(CreatureKind kind, int variant, CreatureView view, int width
     const Frame f{static_cast<double>(width), static_cast<double>(height)};
     const Look look = LookOf(kind, variant);
     switch (kind) {
-    case CreatureKind::Slime: Slime(canvas, f, look, view); break;
-    case CreatureKind::Bat: Bat(canvas, f, look, view); break;
-    case CreatureKind::Skeleton: Skeleton(canvas, f, look, view); break;
-    case CreatureKind::Ghost: Ghost(canvas, f, look, view); break;
-    case CreatureKind::Spider: Spider(canvas, f, look, view); break;
-    case CreatureKind::Worm: Worm(canvas, f, look, view); break;
-    case CreatureKind::Eye: Eye(canvas, f, look, view); break;
-    case CreatureKind::Golem: Golem(canvas, f, look, view); break;
-    case CreatureKind::Knight: Knight(canvas, f, look, view); break;
-    case CreatureKind::Dragon: Dragon(canvas, f, look, view); break;
-    case CreatureKind::Rat: Rat(canvas, f, look, view); break;
-    case CreatureKind::Mushroom: Mushroom(canvas, f, look, view); break;
-    case CreatureKind::Wizard: Wizard(canvas, f, look, view); break;
-    case CreatureKind::Scorpion: Scorpion(canvas, f, look, view); break;
-    case CreatureKind::Plant: Plant(canvas, f, look, view); break;
-    case CreatureKind::Mummy: Mummy(canvas, f, look, view); break;
+    case CreatureKind::Slime:
+        Slime(canvas, f, look, view);
+        break;
+    case CreatureKind::Bat:
+        Bat(canvas, f, look, view);
+        break;
+    case CreatureKind::Skeleton:
+        Skeleton(canvas, f, look, view);
+        break;
+    case CreatureKind::Ghost:
+        Ghost(canvas, f, look, view);
+        break;
+    case CreatureKind::Spider:
+        Spider(canvas, f, look, view);
+        break;
+    case CreatureKind::Worm:
+        Worm(canvas, f, look, view);
+        break;
+    case CreatureKind::Eye:
+        Eye(canvas, f, look, view);
+        break;
+    case CreatureKind::Golem:
+        Golem(canvas, f, look, view);
+        break;
+    case CreatureKind::Knight:
+        Knight(canvas, f, look, view);
+        break;
+    case CreatureKind::Dragon:
+        Dragon(canvas, f, look, view);
+        break;
+    case CreatureKind::Rat:
+        Rat(canvas, f, look, view);
+        break;
+    case CreatureKind::Mushroom:
+        Mushroom(canvas, f, look, view);
+        break;
+    case CreatureKind::Wizard:
+        Wizard(canvas, f, look, view);
+        break;
+    case CreatureKind::Scorpion:
+        Scorpion(canvas, f, look, view);
+        break;
+    case CreatureKind::Plant:
+        Plant(canvas, f, look, view);
+        break;
+    case CreatureKind::Mummy:
+        Mummy(canvas, f, look, view);
+        break;
     }
     canvas.Outline(kShadow);
     return canvas;

@@ -17,20 +17,34 @@ std::uint16_t Word(Rgb5 c) { return static_cast<std::uint16_t>(c.r | (c.g << 5) 
 
 // Indexed by Colour; five bits a channel.
 constexpr Rgb5 kPaletteA[16] = {
-    {0, 0, 0},    {5, 5, 6},    {11, 11, 12}, {18, 18, 19}, {28, 28, 27}, {8, 5, 2},
-    {15, 9, 4},   {24, 17, 10}, {13, 2, 2},   {24, 5, 3},   {31, 16, 3},  {31, 28, 10},
-    {3, 10, 3},   {9, 21, 6},   {4, 6, 17},   {12, 20, 31},
+    {0, 0, 0},  {5, 5, 6},    {11, 11, 12}, {18, 18, 19}, {28, 28, 27}, {8, 5, 2},
+    {15, 9, 4}, {24, 17, 10}, {13, 2, 2},   {24, 5, 3},   {31, 16, 3},  {31, 28, 10},
+    {3, 10, 3}, {9, 21, 6},   {4, 6, 17},   {12, 20, 31},
 };
 
 // The title palette: a blue ramp, a gold ramp, reds and greys.
 enum TitleColour : std::uint8_t {
-    tBlack, tNavy1, tNavy2, tNavy3, tNavy4, tGold1, tGold2, tGold3, tGold4, tPale,
-    tDarkRed, tRed, tDarkGrey, tGrey, tLightGrey, tWhite,
+    tBlack,
+    tNavy1,
+    tNavy2,
+    tNavy3,
+    tNavy4,
+    tGold1,
+    tGold2,
+    tGold3,
+    tGold4,
+    tPale,
+    tDarkRed,
+    tRed,
+    tDarkGrey,
+    tGrey,
+    tLightGrey,
+    tWhite,
 };
 constexpr Rgb5 kPaletteB[16] = {
-    {0, 0, 0},    {2, 2, 7},    {3, 4, 12},   {6, 7, 18},   {11, 12, 25}, {12, 8, 2},
-    {20, 13, 3},  {28, 20, 6},  {31, 27, 12}, {31, 31, 24}, {14, 2, 3},   {25, 6, 4},
-    {8, 8, 9},    {15, 15, 16}, {23, 23, 24}, {31, 31, 31},
+    {0, 0, 0},   {2, 2, 7},    {3, 4, 12},   {6, 7, 18},   {11, 12, 25}, {12, 8, 2},
+    {20, 13, 3}, {28, 20, 6},  {31, 27, 12}, {31, 31, 24}, {14, 2, 3},   {25, 6, 4},
+    {8, 8, 9},   {15, 15, 16}, {23, 23, 24}, {31, 31, 31},
 };
 
 const Ramp kStone = {kShadow, kDarkGrey, kGrey};
@@ -57,24 +71,34 @@ void Door(Canvas& c, int style) {
     case 8:
         c.ShadedRect(fx, fy, dw, dh, kWood);
         for (int x = fx + dw / 5; x < fx + dw; x += dw / 5) c.FillRect(x, fy, 1, dh, kDarkBrown);
-        for (double band : {0.25, 0.75}) c.ShadedRect(fx, fy + I(dh * band), dw, std::max(2, dh / 14), kMetal);
-        c.FillEllipse(fx + dw * 0.8, fy + dh * 0.55, std::max(1.5, dw * 0.05), std::max(1.5, dw * 0.05), kYellow);
+        for (double band : {0.25, 0.75})
+            c.ShadedRect(fx, fy + I(dh * band), dw, std::max(2, dh / 14), kMetal);
+        c.FillEllipse(fx + dw * 0.8, fy + dh * 0.55, std::max(1.5, dw * 0.05),
+                      std::max(1.5, dw * 0.05), kYellow);
         if (style % 12 == 8) {  // broken
-            c.FillPolygon({{fx + dw * 0.3, fy + dh * 0.3}, {fx + dw * 0.6, fy + dh * 0.4}, {fx + dw * 0.5, fy + dh * 0.6},
-                           {fx + dw * 0.25, fy + dh * 0.55}}, kBlack);
+            c.FillPolygon({{fx + dw * 0.3, fy + dh * 0.3},
+                           {fx + dw * 0.6, fy + dh * 0.4},
+                           {fx + dw * 0.5, fy + dh * 0.6},
+                           {fx + dw * 0.25, fy + dh * 0.55}},
+                          kBlack);
         }
         break;
     case 1:  // portcullis
         c.FillRect(fx, fy, dw, dh, kBlack);
-        for (int x = fx + 1; x < fx + dw; x += std::max(3, dw / 6)) c.ShadedRect(x, fy, std::max(1, dw / 16), dh, kMetal);
-        for (int y = fy + 2; y < fy + dh; y += std::max(4, dh / 6)) c.FillRect(fx, y, dw, std::max(1, dh / 30), kGrey);
+        for (int x = fx + 1; x < fx + dw; x += std::max(3, dw / 6))
+            c.ShadedRect(x, fy, std::max(1, dw / 16), dh, kMetal);
+        for (int y = fy + 2; y < fy + dh; y += std::max(4, dh / 6))
+            c.FillRect(fx, y, dw, std::max(1, dh / 30), kGrey);
         break;
     case 2:  // stone slab with an emblem
         c.ShadedRect(fx, fy, dw, dh, kStone);
         c.FrameRect(fx + 2, fy + 2, dw - 4, dh - 4, kShadow);
         c.FillEllipse(fx + dw / 2.0, fy + dh * 0.4, dw * 0.22, dw * 0.22, kDarkBlue);
-        c.FillPolygon({{fx + dw * 0.5, fy + dh * 0.4 - dw * 0.16}, {fx + dw * 0.62, fy + dh * 0.4},
-                       {fx + dw * 0.5, fy + dh * 0.4 + dw * 0.16}, {fx + dw * 0.38, fy + dh * 0.4}}, kLightBlue);
+        c.FillPolygon({{fx + dw * 0.5, fy + dh * 0.4 - dw * 0.16},
+                       {fx + dw * 0.62, fy + dh * 0.4},
+                       {fx + dw * 0.5, fy + dh * 0.4 + dw * 0.16},
+                       {fx + dw * 0.38, fy + dh * 0.4}},
+                      kLightBlue);
         break;
     case 3:  // red lacquered door with gold studs
         c.ShadedRect(fx, fy, dw, dh, {kDarkRed, kRed});
@@ -92,7 +116,8 @@ void Door(Canvas& c, int style) {
     case 5:  // wooden door with a barred window
         c.ShadedRect(fx, fy, dw, dh, kWood);
         c.FillRect(fx + dw / 4, fy + dh / 8, dw / 2, dh / 5, kBlack);
-        for (int x = fx + dw / 4 + 2; x < fx + 3 * dw / 4; x += 4) c.FillRect(x, fy + dh / 8, 1, dh / 5, kGrey);
+        for (int x = fx + dw / 4 + 2; x < fx + 3 * dw / 4; x += 4)
+            c.FillRect(x, fy + dh / 8, 1, dh / 5, kGrey);
         break;
     case 6:  // magic door: swirling blue
         for (int y = fy; y < fy + dh; ++y)
@@ -113,7 +138,8 @@ void Door(Canvas& c, int style) {
     case 9:  // overgrown door
         c.ShadedRect(fx, fy, dw, dh, kWood);
         for (int i = 0; i < 6; ++i)
-            c.Line(fx + I(dw * (0.1 + i * 0.16)), fy, fx + I(dw * (0.2 + 0.1 * std::sin(i))), fy + dh - 1, i % 2 ? kGreen : kDarkGreen, 2);
+            c.Line(fx + I(dw * (0.1 + i * 0.16)), fy, fx + I(dw * (0.2 + 0.1 * std::sin(i))),
+                   fy + dh - 1, i % 2 ? kGreen : kDarkGreen, 2);
         break;
     case 10:  // gold vault
         c.ShadedRect(fx, fy, dw, dh, kGold);
@@ -121,7 +147,8 @@ void Door(Canvas& c, int style) {
         c.FillEllipse(fx + dw / 2.0, fy + dh / 2.0, dw * 0.2, dw * 0.2, kOrange);
         for (int i = 0; i < 4; ++i) {
             const double a = i * 1.5708;
-            c.Line(fx + dw / 2, fy + dh / 2, fx + dw / 2 + I(std::cos(a) * dw * 0.26), fy + dh / 2 + I(std::sin(a) * dw * 0.26), kDarkBrown, 2);
+            c.Line(fx + dw / 2, fy + dh / 2, fx + dw / 2 + I(std::cos(a) * dw * 0.26),
+                   fy + dh / 2 + I(std::sin(a) * dw * 0.26), kDarkBrown, 2);
         }
         break;
     default:  // arched door
@@ -220,7 +247,8 @@ void Pit(Canvas& c) {
 }
 
 void Strip(Canvas& c, int variant) {
-    c.Bricks(0, 0, c.Width(), c.Height(), 10 + variant % 3 * 2, std::max(3, c.Height() / 2), kGrey, kDarkGrey, kShadow);
+    c.Bricks(0, 0, c.Width(), c.Height(), 10 + variant % 3 * 2, std::max(3, c.Height() / 2), kGrey,
+             kDarkGrey, kShadow);
     c.FillRect(0, 0, c.Width(), 1, kWhite);
 }
 
@@ -277,7 +305,8 @@ void Icon(Canvas& c, int which) {
         c.ShadedRect(I(W * 0.15), I(H * 0.2), I(W * 0.7), I(H * 0.6), {kBrown, kTan, kWhite}, true);
         c.ShadedEllipse(W * 0.15, H * 0.5, W * 0.08, H * 0.32, kWood);
         c.ShadedEllipse(W * 0.85, H * 0.5, W * 0.08, H * 0.32, kWood);
-        for (int y = I(H * 0.35); y < I(H * 0.7); y += 3) c.FillRect(I(W * 0.3), y, I(W * 0.4), 1, kDarkBrown);
+        for (int y = I(H * 0.35); y < I(H * 0.7); y += 3)
+            c.FillRect(I(W * 0.3), y, I(W * 0.4), 1, kDarkBrown);
         break;
     case 3:  // sword
         c.Line(I(W * 0.2), h - 3, w - 3, 2, kWhite, 2);
@@ -285,8 +314,15 @@ void Icon(Canvas& c, int which) {
         c.Line(1, h - 1, I(W * 0.2), h - 4, kBrown, 2);
         break;
     case 4:  // shield
-        c.FillPolygon({{W * 0.15, 0}, {W * 0.85, 0}, {W * 0.85, H * 0.5}, {W * 0.5, H}, {W * 0.15, H * 0.5}}, kLightBlue);
-        c.FillPolygon({{W * 0.25, H * 0.1}, {W * 0.75, H * 0.1}, {W * 0.75, H * 0.48}, {W * 0.5, H * 0.85}, {W * 0.25, H * 0.48}}, kDarkBlue);
+        c.FillPolygon(
+            {{W * 0.15, 0}, {W * 0.85, 0}, {W * 0.85, H * 0.5}, {W * 0.5, H}, {W * 0.15, H * 0.5}},
+            kLightBlue);
+        c.FillPolygon({{W * 0.25, H * 0.1},
+                       {W * 0.75, H * 0.1},
+                       {W * 0.75, H * 0.48},
+                       {W * 0.5, H * 0.85},
+                       {W * 0.25, H * 0.48}},
+                      kDarkBlue);
         c.FillRect(I(W * 0.47), I(H * 0.1), 2, I(H * 0.7), kYellow);
         break;
     case 5:  // coin
@@ -294,7 +330,8 @@ void Icon(Canvas& c, int which) {
         c.FillRect(I(W * 0.48), I(H * 0.3), 1, I(H * 0.4), kDarkBrown);
         break;
     case 6:  // torch
-        c.FillPolygon({{W * 0.4, H * 0.35}, {W * 0.6, H * 0.35}, {W * 0.55, H}, {W * 0.45, H}}, kBrown);
+        c.FillPolygon({{W * 0.4, H * 0.35}, {W * 0.6, H * 0.35}, {W * 0.55, H}, {W * 0.45, H}},
+                      kBrown);
         c.FillEllipse(W * 0.5, H * 0.25, W * 0.2, H * 0.2, kRed);
         c.FillEllipse(W * 0.5, H * 0.28, W * 0.12, H * 0.14, kOrange);
         c.FillEllipse(W * 0.5, H * 0.32, W * 0.06, H * 0.07, kYellow);
@@ -305,13 +342,21 @@ void Icon(Canvas& c, int which) {
         c.FillPolygon({{0, H / 2 - 3}, {4, H / 2 + 0.5}, {0, H / 2 + 4}}, kWhite);
         break;
     case 8:  // gem
-        c.FillPolygon({{W * 0.5, H * 0.05}, {W * 0.9, H * 0.4}, {W * 0.5, H * 0.95}, {W * 0.1, H * 0.4}}, kGreen);
+        c.FillPolygon(
+            {{W * 0.5, H * 0.05}, {W * 0.9, H * 0.4}, {W * 0.5, H * 0.95}, {W * 0.1, H * 0.4}},
+            kGreen);
         c.FillPolygon({{W * 0.5, H * 0.05}, {W * 0.9, H * 0.4}, {W * 0.5, H * 0.4}}, kYellow);
         c.FillPolygon({{W * 0.1, H * 0.4}, {W * 0.5, H * 0.4}, {W * 0.5, H * 0.95}}, kDarkGreen);
         break;
     default:  // pointing arrow cursor
-        c.FillPolygon({{0, 0}, {W * 0.9, H * 0.6}, {W * 0.5, H * 0.62}, {W * 0.7, H}, {W * 0.5, H},
-                       {W * 0.32, H * 0.7}, {0, H * 0.9}}, kWhite);
+        c.FillPolygon({{0, 0},
+                       {W * 0.9, H * 0.6},
+                       {W * 0.5, H * 0.62},
+                       {W * 0.7, H},
+                       {W * 0.5, H},
+                       {W * 0.32, H * 0.7},
+                       {0, H * 0.9}},
+                      kWhite);
         break;
     }
     c.Outline(kShadow);
@@ -365,18 +410,30 @@ void Title(Canvas& c) {
     const int w = c.Width();
     const int h = c.Height();
     c.ShadedRect(0, 0, w, h, {tNavy1, tNavy2, tNavy3, tNavy4}, true);
-    for (int i = 0; i < 40; ++i) c.Set((i * 97 + 13) % w, (i * 53 + 7) % (h / 2), i % 5 ? tLightGrey : tWhite);
+    for (int i = 0; i < 40; ++i)
+        c.Set((i * 97 + 13) % w, (i * 53 + 7) % (h / 2), i % 5 ? tLightGrey : tWhite);
     // A quill across an open book.
-    c.FillPolygon({{w * 0.15, h * 0.9}, {w * 0.5, h * 0.82}, {w * 0.85, h * 0.9}, {w * 0.85, h * 0.98},
-                   {w * 0.5, h * 0.9}, {w * 0.15, h * 0.98}}, tPale);
+    c.FillPolygon({{w * 0.15, h * 0.9},
+                   {w * 0.5, h * 0.82},
+                   {w * 0.85, h * 0.9},
+                   {w * 0.85, h * 0.98},
+                   {w * 0.5, h * 0.9},
+                   {w * 0.15, h * 0.98}},
+                  tPale);
     c.Line(w / 2, I(h * 0.82), w / 2, I(h * 0.9), tGrey);
     for (int i = 0; i < 3; ++i) {
         c.Line(I(w * 0.2), I(h * (0.89 + i * 0.02)), I(w * 0.45), I(h * (0.84 + i * 0.02)), tGrey);
         c.Line(I(w * 0.55), I(h * (0.84 + i * 0.02)), I(w * 0.8), I(h * (0.89 + i * 0.02)), tGrey);
     }
-    c.FillPolygon({{w * 0.62, h * 0.86}, {w * 0.95, h * 0.42}, {w * 0.9, h * 0.56}, {w * 0.84, h * 0.62},
-                   {w * 0.76, h * 0.7}}, tWhite);
-    c.FillPolygon({{w * 0.62, h * 0.86}, {w * 0.95, h * 0.42}, {w * 0.8, h * 0.55}, {w * 0.7, h * 0.68}}, tLightGrey);
+    c.FillPolygon({{w * 0.62, h * 0.86},
+                   {w * 0.95, h * 0.42},
+                   {w * 0.9, h * 0.56},
+                   {w * 0.84, h * 0.62},
+                   {w * 0.76, h * 0.7}},
+                  tWhite);
+    c.FillPolygon(
+        {{w * 0.62, h * 0.86}, {w * 0.95, h * 0.42}, {w * 0.8, h * 0.55}, {w * 0.7, h * 0.68}},
+        tLightGrey);
     c.Line(I(w * 0.62), I(h * 0.86), I(w * 0.93), I(h * 0.45), tGrey);
     const char* name = "QUILLMERE";
     const int x = (w - Canvas::TextWidth(name, 2)) / 2;
@@ -392,8 +449,13 @@ void Title(Canvas& c) {
 void Banner(Canvas& c) {
     const int w = c.Width();
     const int h = c.Height();
-    c.FillPolygon({{0, 0}, {static_cast<double>(w), 0}, {w - 6.0, h / 2.0}, {static_cast<double>(w), static_cast<double>(h)},
-                   {0, static_cast<double>(h)}, {6, h / 2.0}}, tDarkRed);
+    c.FillPolygon({{0, 0},
+                   {static_cast<double>(w), 0},
+                   {w - 6.0, h / 2.0},
+                   {static_cast<double>(w), static_cast<double>(h)},
+                   {0, static_cast<double>(h)},
+                   {6, h / 2.0}},
+                  tDarkRed);
     c.FillRect(8, 2, w - 16, h - 4, tRed);
     const char* text = "SAMPLE IMAGE";
     c.Text((w - Canvas::TextWidth(text)) / 2 + 1, (h - 7) / 2 + 1, text, tDarkRed);
@@ -406,7 +468,8 @@ std::vector<std::uint16_t> PaletteAWords() {
     std::vector<std::uint16_t> words;
     for (int row = 0; row < 16; ++row)
         for (const Rgb5& c : kPaletteA)
-            words.push_back(Word({c.r * (16 - row) / 16, c.g * (16 - row) / 16, c.b * (16 - row) / 16}));
+            words.push_back(
+                Word({c.r * (16 - row) / 16, c.g * (16 - row) / 16, c.b * (16 - row) / 16}));
     return words;
 }
 
@@ -421,62 +484,198 @@ std::vector<std::uint16_t> PaletteBWords() {
 Canvas DrawMisc(unsigned item, int width, int height) {
     Canvas c(width, height);
     switch (item) {
-    case 35: case 36: case 37: Door(c, 0); break;
-    case 38: case 39: case 40: Door(c, 1); break;
-    case 41: case 42: case 43: Door(c, 2); break;
-    case 44: case 45: case 46: Door(c, 3); break;
-    case 228: Door(c, 4); break;
-    case 229: Door(c, 5); break;
-    case 231: Door(c, 6); break;
-    case 232: Door(c, 7); break;
-    case 233: Door(c, 8); break;
-    case 237: Door(c, 9); break;
-    case 240: Door(c, 10); break;
-    case 241: Door(c, 11); break;
-    case 514: Door(c, 1); break;
-    case 2: case 3: case 4: case 6: case 7: case 10: case 11: case 23: case 30: case 32: case 33:
-    case 462: case 463: case 511:
+    case 35:
+    case 36:
+    case 37:
+        Door(c, 0);
+        break;
+    case 38:
+    case 39:
+    case 40:
+        Door(c, 1);
+        break;
+    case 41:
+    case 42:
+    case 43:
+        Door(c, 2);
+        break;
+    case 44:
+    case 45:
+    case 46:
+        Door(c, 3);
+        break;
+    case 228:
+        Door(c, 4);
+        break;
+    case 229:
+        Door(c, 5);
+        break;
+    case 231:
+        Door(c, 6);
+        break;
+    case 232:
+        Door(c, 7);
+        break;
+    case 233:
+        Door(c, 8);
+        break;
+    case 237:
+        Door(c, 9);
+        break;
+    case 240:
+        Door(c, 10);
+        break;
+    case 241:
+        Door(c, 11);
+        break;
+    case 514:
+        Door(c, 1);
+        break;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 23:
+    case 30:
+    case 32:
+    case 33:
+    case 462:
+    case 463:
+    case 511:
         Column(c, static_cast<int>(item));
         break;
-    case 12: Corridor(c, 1); break;
-    case 464: Corridor(c, 2); break;
-    case 22: Corridor(c, 0); break;
-    case 29: Corridor(c, 3); break;
-    case 275: Corridor(c, 5); break;
-    case 276: Corridor(c, 4); break;
-    case 277: Corridor(c, 2); break;
-    case 17: case 18: case 24: case 25: SideWall(c, true); break;
-    case 19: case 20: case 26: case 27: SideWall(c, false); break;
-    case 13: Stairs(c, true); break;
-    case 465: Stairs(c, false); break;
-    case 14: case 466: Pit(c); break;
-    case 168: case 169: case 170: case 171: case 172: case 173: Strip(c, static_cast<int>(item)); break;
-    case 230: Icon(c, 0); break;
-    case 234: Icon(c, 1); break;
-    case 235: Icon(c, 2); break;
-    case 236: Icon(c, 3); break;
-    case 238: Icon(c, 4); break;
-    case 239: Icon(c, 5); break;
-    case 271: Icon(c, 6); break;
-    case 272: Icon(c, 7); break;
-    case 273: Icon(c, 1); break;
-    case 274: Icon(c, 8); break;
-    case 242: Icon(c, 9); break;
-    case 460: TextPanel(c, "WELCOME, TRAVELLER.", "EVERY PIXEL DRAWN IN CODE."); break;
-    case 461: TextPanel(c, "A QUILLMERE SAMPLE IMAGE", nullptr); break;
-    case 491: Bar(c, kRed, kDarkRed, 0.8); break;
-    case 495: Bar(c, kLightBlue, kDarkBlue, 0.6); break;
-    case 503: Bar(c, kGreen, kDarkGreen, 0.9); break;
-    case 504: Bar(c, kYellow, kOrange, 0.5); break;
-    case 505: Bar(c, kGreen, kDarkGreen, 0.35); break;
-    case 492: Button(c, "OK"); break;
-    case 493: Button(c, "NEW GAME"); break;
-    case 508: Chest(c); break;
-    case 509: Fountain(c); break;
-    case 510: Statue(c); break;
-    case 5: Lantern(c); break;
-    case 656: Title(c); break;
-    case 658: Banner(c); break;
+    case 12:
+        Corridor(c, 1);
+        break;
+    case 464:
+        Corridor(c, 2);
+        break;
+    case 22:
+        Corridor(c, 0);
+        break;
+    case 29:
+        Corridor(c, 3);
+        break;
+    case 275:
+        Corridor(c, 5);
+        break;
+    case 276:
+        Corridor(c, 4);
+        break;
+    case 277:
+        Corridor(c, 2);
+        break;
+    case 17:
+    case 18:
+    case 24:
+    case 25:
+        SideWall(c, true);
+        break;
+    case 19:
+    case 20:
+    case 26:
+    case 27:
+        SideWall(c, false);
+        break;
+    case 13:
+        Stairs(c, true);
+        break;
+    case 465:
+        Stairs(c, false);
+        break;
+    case 14:
+    case 466:
+        Pit(c);
+        break;
+    case 168:
+    case 169:
+    case 170:
+    case 171:
+    case 172:
+    case 173:
+        Strip(c, static_cast<int>(item));
+        break;
+    case 230:
+        Icon(c, 0);
+        break;
+    case 234:
+        Icon(c, 1);
+        break;
+    case 235:
+        Icon(c, 2);
+        break;
+    case 236:
+        Icon(c, 3);
+        break;
+    case 238:
+        Icon(c, 4);
+        break;
+    case 239:
+        Icon(c, 5);
+        break;
+    case 271:
+        Icon(c, 6);
+        break;
+    case 272:
+        Icon(c, 7);
+        break;
+    case 273:
+        Icon(c, 1);
+        break;
+    case 274:
+        Icon(c, 8);
+        break;
+    case 242:
+        Icon(c, 9);
+        break;
+    case 460:
+        TextPanel(c, "WELCOME, TRAVELLER.", "EVERY PIXEL DRAWN IN CODE.");
+        break;
+    case 461:
+        TextPanel(c, "A QUILLMERE SAMPLE IMAGE", nullptr);
+        break;
+    case 491:
+        Bar(c, kRed, kDarkRed, 0.8);
+        break;
+    case 495:
+        Bar(c, kLightBlue, kDarkBlue, 0.6);
+        break;
+    case 503:
+        Bar(c, kGreen, kDarkGreen, 0.9);
+        break;
+    case 504:
+        Bar(c, kYellow, kOrange, 0.5);
+        break;
+    case 505:
+        Bar(c, kGreen, kDarkGreen, 0.35);
+        break;
+    case 492:
+        Button(c, "OK");
+        break;
+    case 493:
+        Button(c, "NEW GAME");
+        break;
+    case 508:
+        Chest(c);
+        break;
+    case 509:
+        Fountain(c);
+        break;
+    case 510:
+        Statue(c);
+        break;
+    case 5:
+        Lantern(c);
+        break;
+    case 656:
+        Title(c);
+        break;
+    case 658:
+        Banner(c);
+        break;
     default:
         c.Bricks(0, 0, width, height, 8, 4, kGrey, kDarkGrey, kShadow);
         break;

@@ -25,10 +25,18 @@ std::uint8_t VariantDark(int variant) {
 }
 
 void Flame(Canvas& c, double cx, double base, double w, double h) {
-    c.FillPolygon({{cx - w / 2, base}, {cx - w / 3, base - h * 0.6}, {cx, base - h},
-                   {cx + w / 3, base - h * 0.55}, {cx + w / 2, base}}, kRed);
-    c.FillPolygon({{cx - w / 3, base}, {cx - w / 6, base - h * 0.5}, {cx + w / 10, base - h * 0.8},
-                   {cx + w / 4, base - h * 0.4}, {cx + w / 3, base}}, kOrange);
+    c.FillPolygon({{cx - w / 2, base},
+                   {cx - w / 3, base - h * 0.6},
+                   {cx, base - h},
+                   {cx + w / 3, base - h * 0.55},
+                   {cx + w / 2, base}},
+                  kRed);
+    c.FillPolygon({{cx - w / 3, base},
+                   {cx - w / 6, base - h * 0.5},
+                   {cx + w / 10, base - h * 0.8},
+                   {cx + w / 4, base - h * 0.4},
+                   {cx + w / 3, base}},
+                  kOrange);
     c.FillEllipse(cx, base - h * 0.22, w / 5, h * 0.22, kYellow);
 }
 
@@ -40,11 +48,19 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
     switch (kind) {
     case WallOrnateKind::Torch:
     case WallOrnateKind::UnlitTorch:
-        c.ShadedRect(static_cast<int>(W * 0.3), static_cast<int>(H * 0.75), static_cast<int>(W * 0.4), h / 12, kMetal);
-        c.FillPolygon({{W * 0.36, H * 0.45}, {W * 0.64, H * 0.45}, {W * 0.56, H * 0.98}, {W * 0.44, H * 0.98}}, kBrown);
-        c.ShadedRect(static_cast<int>(W * 0.3), static_cast<int>(H * 0.4), static_cast<int>(W * 0.4), h / 10, kMetal);
-        if (kind == WallOrnateKind::Torch) Flame(c, W * 0.5, H * 0.42, W * 0.7, H * 0.4);
-        else c.FillEllipse(W * 0.5, H * 0.4, W * 0.2, H * 0.04, kShadow);
+        c.ShadedRect(static_cast<int>(W * 0.3), static_cast<int>(H * 0.75),
+                     static_cast<int>(W * 0.4), h / 12, kMetal);
+        c.FillPolygon({{W * 0.36, H * 0.45},
+                       {W * 0.64, H * 0.45},
+                       {W * 0.56, H * 0.98},
+                       {W * 0.44, H * 0.98}},
+                      kBrown);
+        c.ShadedRect(static_cast<int>(W * 0.3), static_cast<int>(H * 0.4),
+                     static_cast<int>(W * 0.4), h / 10, kMetal);
+        if (kind == WallOrnateKind::Torch)
+            Flame(c, W * 0.5, H * 0.42, W * 0.7, H * 0.4);
+        else
+            c.FillEllipse(W * 0.5, H * 0.4, W * 0.2, H * 0.04, kShadow);
         break;
     case WallOrnateKind::Grate:
     case WallOrnateKind::Vent: {
@@ -52,32 +68,39 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         c.FrameRect(0, 0, w, h, kGrey);
         const int bars = kind == WallOrnateKind::Grate ? 5 : 4;
         for (int i = 1; i < bars; ++i) {
-            if (kind == WallOrnateKind::Grate) c.FillRect(i * w / bars - 1, 1, 2, h - 2, kDarkGrey);
-            else c.FillRect(1, i * h / bars, w - 2, std::max(1, h / 8), kDarkGrey);
+            if (kind == WallOrnateKind::Grate)
+                c.FillRect(i * w / bars - 1, 1, 2, h - 2, kDarkGrey);
+            else
+                c.FillRect(1, i * h / bars, w - 2, std::max(1, h / 8), kDarkGrey);
         }
         if (kind == WallOrnateKind::Grate) c.FillRect(1, h / 2 - 1, w - 2, 2, kDarkGrey);
         break;
     }
     case WallOrnateKind::LeverUp:
     case WallOrnateKind::LeverDown: {
-        c.ShadedRect(static_cast<int>(W * 0.2), static_cast<int>(H * 0.4), static_cast<int>(W * 0.6), static_cast<int>(H * 0.2), kMetal);
+        c.ShadedRect(static_cast<int>(W * 0.2), static_cast<int>(H * 0.4),
+                     static_cast<int>(W * 0.6), static_cast<int>(H * 0.2), kMetal);
         const bool up = kind == WallOrnateKind::LeverUp;
-        c.Line(w / 2, h / 2, w / 2 + (up ? w / 5 : -w / 5), up ? h / 12 : h - h / 12, kBrown, std::max(2, w / 6));
-        c.ShadedEllipse(W * 0.5 + (up ? W * 0.2 : -W * 0.2), up ? H * 0.08 : H * 0.92, W * 0.16, W * 0.16,
-                        {VariantDark(variant), VariantColour(variant), kWhite});
+        c.Line(w / 2, h / 2, w / 2 + (up ? w / 5 : -w / 5), up ? h / 12 : h - h / 12, kBrown,
+               std::max(2, w / 6));
+        c.ShadedEllipse(W * 0.5 + (up ? W * 0.2 : -W * 0.2), up ? H * 0.08 : H * 0.92, W * 0.16,
+                        W * 0.16, {VariantDark(variant), VariantColour(variant), kWhite});
         break;
     }
     case WallOrnateKind::Button:
     case WallOrnateKind::GemSocket:
         c.ShadedRect(0, 0, w, h, kStone);
         c.FrameRect(0, 0, w, h, kShadow);
-        c.ShadedEllipse(W / 2, H / 2, W * 0.32, H * 0.32, {VariantDark(variant), VariantColour(variant), kWhite});
+        c.ShadedEllipse(W / 2, H / 2, W * 0.32, H * 0.32,
+                        {VariantDark(variant), VariantColour(variant), kWhite});
         break;
     case WallOrnateKind::Keyhole:
         c.ShadedRect(0, 0, w, h, kGold);
         c.FrameRect(0, 0, w, h, kDarkBrown);
         c.FillEllipse(W / 2, H * 0.38, W * 0.18, W * 0.18, kBlack);
-        c.FillPolygon({{W * 0.42, H * 0.4}, {W * 0.58, H * 0.4}, {W * 0.66, H * 0.85}, {W * 0.34, H * 0.85}}, kBlack);
+        c.FillPolygon(
+            {{W * 0.42, H * 0.4}, {W * 0.58, H * 0.4}, {W * 0.66, H * 0.85}, {W * 0.34, H * 0.85}},
+            kBlack);
         break;
     case WallOrnateKind::Ring:
     case WallOrnateKind::Hook:
@@ -92,52 +115,80 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         break;
     case WallOrnateKind::Skull:
         c.ShadedEllipse(W / 2, H * 0.42, W * 0.45, H * 0.4, {kDarkGrey, kTan, kWhite});
-        c.ShadedRect(static_cast<int>(W * 0.28), static_cast<int>(H * 0.7), static_cast<int>(W * 0.44), static_cast<int>(H * 0.26), {kDarkGrey, kTan, kWhite});
+        c.ShadedRect(static_cast<int>(W * 0.28), static_cast<int>(H * 0.7),
+                     static_cast<int>(W * 0.44), static_cast<int>(H * 0.26),
+                     {kDarkGrey, kTan, kWhite});
         c.FillEllipse(W * 0.32, H * 0.45, W * 0.12, H * 0.12, kBlack);
         c.FillEllipse(W * 0.68, H * 0.45, W * 0.12, H * 0.12, kBlack);
         c.FillPolygon({{W * 0.5, H * 0.58}, {W * 0.44, H * 0.7}, {W * 0.56, H * 0.7}}, kBlack);
-        for (int i = 0; i < 3; ++i) c.FillRect(static_cast<int>(W * (0.34 + i * 0.12)), static_cast<int>(H * 0.78), 1, h / 6, kDarkGrey);
+        for (int i = 0; i < 3; ++i)
+            c.FillRect(static_cast<int>(W * (0.34 + i * 0.12)), static_cast<int>(H * 0.78), 1,
+                       h / 6, kDarkGrey);
         break;
     case WallOrnateKind::Banner:
     case WallOrnateKind::Tapestry: {
         c.FillRect(0, 0, w, std::max(2, h / 16), kBrown);
         const std::uint8_t cloth = VariantColour(variant);
-        c.FillPolygon({{W * 0.08, H * 0.05}, {W * 0.92, H * 0.05}, {W * 0.92, H * 0.95}, {W * 0.5, H * 0.8},
-                       {W * 0.08, H * 0.95}}, cloth);
-        c.FillRect(static_cast<int>(W * 0.16), static_cast<int>(H * 0.1), static_cast<int>(W * 0.08), static_cast<int>(H * 0.68), VariantDark(variant));
-        c.FillRect(static_cast<int>(W * 0.76), static_cast<int>(H * 0.1), static_cast<int>(W * 0.08), static_cast<int>(H * 0.68), VariantDark(variant));
+        c.FillPolygon({{W * 0.08, H * 0.05},
+                       {W * 0.92, H * 0.05},
+                       {W * 0.92, H * 0.95},
+                       {W * 0.5, H * 0.8},
+                       {W * 0.08, H * 0.95}},
+                      cloth);
+        c.FillRect(static_cast<int>(W * 0.16), static_cast<int>(H * 0.1),
+                   static_cast<int>(W * 0.08), static_cast<int>(H * 0.68), VariantDark(variant));
+        c.FillRect(static_cast<int>(W * 0.76), static_cast<int>(H * 0.1),
+                   static_cast<int>(W * 0.08), static_cast<int>(H * 0.68), VariantDark(variant));
         // An emblem: a diamond, or a tree on the tapestry.
         if (kind == WallOrnateKind::Banner) {
-            c.FillPolygon({{W * 0.5, H * 0.22}, {W * 0.7, H * 0.4}, {W * 0.5, H * 0.58}, {W * 0.3, H * 0.4}}, kYellow);
+            c.FillPolygon(
+                {{W * 0.5, H * 0.22}, {W * 0.7, H * 0.4}, {W * 0.5, H * 0.58}, {W * 0.3, H * 0.4}},
+                kYellow);
         } else {
-            c.FillRect(static_cast<int>(W * 0.47), static_cast<int>(H * 0.4), static_cast<int>(W * 0.06), static_cast<int>(H * 0.35), kDarkBrown);
+            c.FillRect(static_cast<int>(W * 0.47), static_cast<int>(H * 0.4),
+                       static_cast<int>(W * 0.06), static_cast<int>(H * 0.35), kDarkBrown);
             c.FillEllipse(W * 0.5, H * 0.35, W * 0.2, H * 0.18, kDarkGreen);
         }
         break;
     }
     case WallOrnateKind::Shield:
-        c.FillPolygon({{W * 0.05, H * 0.05}, {W * 0.95, H * 0.05}, {W * 0.95, H * 0.5}, {W * 0.5, H * 0.98},
-                       {W * 0.05, H * 0.5}}, kGrey);
-        c.FillPolygon({{W * 0.12, H * 0.1}, {W * 0.88, H * 0.1}, {W * 0.88, H * 0.48}, {W * 0.5, H * 0.9},
-                       {W * 0.12, H * 0.48}}, VariantColour(variant));
-        c.FillRect(static_cast<int>(W * 0.44), static_cast<int>(H * 0.1), std::max(1, static_cast<int>(W * 0.12)), static_cast<int>(H * 0.75), kYellow);
-        c.FillRect(static_cast<int>(W * 0.12), static_cast<int>(H * 0.3), static_cast<int>(W * 0.76), std::max(1, static_cast<int>(H * 0.1)), kYellow);
+        c.FillPolygon({{W * 0.05, H * 0.05},
+                       {W * 0.95, H * 0.05},
+                       {W * 0.95, H * 0.5},
+                       {W * 0.5, H * 0.98},
+                       {W * 0.05, H * 0.5}},
+                      kGrey);
+        c.FillPolygon({{W * 0.12, H * 0.1},
+                       {W * 0.88, H * 0.1},
+                       {W * 0.88, H * 0.48},
+                       {W * 0.5, H * 0.9},
+                       {W * 0.12, H * 0.48}},
+                      VariantColour(variant));
+        c.FillRect(static_cast<int>(W * 0.44), static_cast<int>(H * 0.1),
+                   std::max(1, static_cast<int>(W * 0.12)), static_cast<int>(H * 0.75), kYellow);
+        c.FillRect(static_cast<int>(W * 0.12), static_cast<int>(H * 0.3),
+                   static_cast<int>(W * 0.76), std::max(1, static_cast<int>(H * 0.1)), kYellow);
         break;
     case WallOrnateKind::Swords:
         for (int s = -1; s <= 1; s += 2) {
-            c.Line(static_cast<int>(W * (0.5 - s * 0.4)), static_cast<int>(H * 0.1), static_cast<int>(W * (0.5 + s * 0.3)),
-                   static_cast<int>(H * 0.82), kWhite, std::max(1, w / 14));
-            c.Line(static_cast<int>(W * (0.5 + s * 0.15)), static_cast<int>(H * 0.78), static_cast<int>(W * (0.5 + s * 0.45)),
-                   static_cast<int>(H * 0.66), kYellow, std::max(1, w / 16));
+            c.Line(static_cast<int>(W * (0.5 - s * 0.4)), static_cast<int>(H * 0.1),
+                   static_cast<int>(W * (0.5 + s * 0.3)), static_cast<int>(H * 0.82), kWhite,
+                   std::max(1, w / 14));
+            c.Line(static_cast<int>(W * (0.5 + s * 0.15)), static_cast<int>(H * 0.78),
+                   static_cast<int>(W * (0.5 + s * 0.45)), static_cast<int>(H * 0.66), kYellow,
+                   std::max(1, w / 16));
             c.FillEllipse(W * (0.5 + s * 0.36), H * 0.9, W * 0.05, W * 0.05, kBrown);
         }
         break;
     case WallOrnateKind::Alcove:
         c.FillRect(0, 0, w, h, kGrey);
         c.FillEllipse(W / 2, H * 0.4, W * 0.38, H * 0.3, kShadow);
-        c.FillRect(static_cast<int>(W * 0.12), static_cast<int>(H * 0.4), static_cast<int>(W * 0.76), static_cast<int>(H * 0.5), kShadow);
-        c.FillRect(static_cast<int>(W * 0.08), static_cast<int>(H * 0.88), static_cast<int>(W * 0.84), std::max(1, h / 12), kWhite);
-        if (variant % 2 == 1) c.ShadedEllipse(W / 2, H * 0.72, W * 0.12, H * 0.14, {kDarkRed, kRed, kOrange});
+        c.FillRect(static_cast<int>(W * 0.12), static_cast<int>(H * 0.4),
+                   static_cast<int>(W * 0.76), static_cast<int>(H * 0.5), kShadow);
+        c.FillRect(static_cast<int>(W * 0.08), static_cast<int>(H * 0.88),
+                   static_cast<int>(W * 0.84), std::max(1, h / 12), kWhite);
+        if (variant % 2 == 1)
+            c.ShadedEllipse(W / 2, H * 0.72, W * 0.12, H * 0.14, {kDarkRed, kRed, kOrange});
         break;
     case WallOrnateKind::Window:
     case WallOrnateKind::ArrowSlit:
@@ -156,8 +207,10 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
     case WallOrnateKind::Chain:
         for (int y = 0; y < h; y += std::max(4, w)) {
             const bool across = (y / std::max(4, w)) % 2 == 0;
-            c.FillEllipse(W / 2, y + std::max(4, w) / 2.0, across ? W * 0.45 : W * 0.2, std::max(4, w) * 0.6, kGrey);
-            c.FillEllipse(W / 2, y + std::max(4, w) / 2.0, across ? W * 0.2 : W * 0.05, std::max(4, w) * 0.3, kBlack);
+            c.FillEllipse(W / 2, y + std::max(4, w) / 2.0, across ? W * 0.45 : W * 0.2,
+                          std::max(4, w) * 0.6, kGrey);
+            c.FillEllipse(W / 2, y + std::max(4, w) / 2.0, across ? W * 0.2 : W * 0.05,
+                          std::max(4, w) * 0.3, kBlack);
         }
         break;
     case WallOrnateKind::Rune:
@@ -172,12 +225,18 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         c.ShadedRect(0, 0, w, h, kGold);
         if (kind == WallOrnateKind::Painting) {
             c.ShadedRect(3, 3, w - 6, h - 6, {kDarkBlue, kLightBlue}, true);
-            c.FillPolygon({{3.0, H - 3}, {W * 0.35, H * 0.45}, {W * 0.6, H * 0.7}, {W * 0.75, H * 0.5}, {W - 3, H - 3}}, kDarkGreen);
+            c.FillPolygon({{3.0, H - 3},
+                           {W * 0.35, H * 0.45},
+                           {W * 0.6, H * 0.7},
+                           {W * 0.75, H * 0.5},
+                           {W - 3, H - 3}},
+                          kDarkGreen);
             c.FillEllipse(W * 0.72, H * 0.28, W * 0.08, W * 0.08, kYellow);
         } else {
             c.FillEllipse(W / 2, H / 2, W * 0.4, H * 0.42, kDarkBlue);
             c.FillEllipse(W / 2, H / 2, W * 0.34, H * 0.36, kLightBlue);
-            c.Line(static_cast<int>(W * 0.3), static_cast<int>(H * 0.35), static_cast<int>(W * 0.45), static_cast<int>(H * 0.2), kWhite);
+            c.Line(static_cast<int>(W * 0.3), static_cast<int>(H * 0.35),
+                   static_cast<int>(W * 0.45), static_cast<int>(H * 0.2), kWhite);
         }
         break;
     case WallOrnateKind::Fountain:
@@ -185,8 +244,10 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         c.FillEllipse(W * 0.36, H * 0.25, W * 0.06, W * 0.06, kBlack);
         c.FillEllipse(W * 0.64, H * 0.25, W * 0.06, W * 0.06, kBlack);
         c.FillEllipse(W / 2, H * 0.45, W * 0.1, H * 0.06, kBlack);
-        c.FillRect(static_cast<int>(W * 0.45), static_cast<int>(H * 0.45), std::max(1, static_cast<int>(W * 0.1)), static_cast<int>(H * 0.4), kLightBlue);
-        c.ShadedRect(static_cast<int>(W * 0.1), static_cast<int>(H * 0.82), static_cast<int>(W * 0.8), static_cast<int>(H * 0.16), kStone);
+        c.FillRect(static_cast<int>(W * 0.45), static_cast<int>(H * 0.45),
+                   std::max(1, static_cast<int>(W * 0.1)), static_cast<int>(H * 0.4), kLightBlue);
+        c.ShadedRect(static_cast<int>(W * 0.1), static_cast<int>(H * 0.82),
+                     static_cast<int>(W * 0.8), static_cast<int>(H * 0.16), kStone);
         break;
     case WallOrnateKind::Moss:
         for (int i = 0; i < 40; ++i) {
@@ -196,7 +257,8 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         }
         break;
     case WallOrnateKind::Candle:
-        c.ShadedRect(static_cast<int>(W * 0.25), static_cast<int>(H * 0.4), static_cast<int>(W * 0.5), static_cast<int>(H * 0.55), {kTan, kWhite});
+        c.ShadedRect(static_cast<int>(W * 0.25), static_cast<int>(H * 0.4),
+                     static_cast<int>(W * 0.5), static_cast<int>(H * 0.55), {kTan, kWhite});
         c.FillRect(0, h - 2, w, 2, kDarkGrey);
         Flame(c, W / 2, H * 0.4, W * 0.6, H * 0.38);
         break;
@@ -217,7 +279,8 @@ void DrawFront(Canvas& c, WallOrnateKind kind, int variant) {
         c.ShadedRect(0, 0, w, h, kMetal);
         c.FrameRect(0, 0, w, h, kShadow);
         for (int i = 0; i < 3; ++i)
-            c.FillEllipse(W / 2, H * (0.22 + i * 0.28), W * 0.2, W * 0.2, i == variant % 3 ? kRed : kDarkRed);
+            c.FillEllipse(W / 2, H * (0.22 + i * 0.28), W * 0.2, W * 0.2,
+                          i == variant % 3 ? kRed : kDarkRed);
         break;
     }
 }
@@ -277,34 +340,46 @@ Canvas DrawFloorOrnate(FloorOrnateKind kind, int group, int picture, int width, 
         }
         break;
     case FloorOrnateKind::PressurePlate:
-        c.FillPolygon({{X(0.15, 0.1), H * 0.1}, {X(0.85, 0.1), H * 0.1}, {X(0.98, 0.95), H * 0.95},
-                       {X(0.02, 0.95), H * 0.95}}, kGrey);
-        c.FillPolygon({{X(0.22, 0.25), H * 0.25}, {X(0.78, 0.25), H * 0.25}, {X(0.88, 0.8), H * 0.8},
-                       {X(0.12, 0.8), H * 0.8}}, kDarkGrey);
+        c.FillPolygon({{X(0.15, 0.1), H * 0.1},
+                       {X(0.85, 0.1), H * 0.1},
+                       {X(0.98, 0.95), H * 0.95},
+                       {X(0.02, 0.95), H * 0.95}},
+                      kGrey);
+        c.FillPolygon({{X(0.22, 0.25), H * 0.25},
+                       {X(0.78, 0.25), H * 0.25},
+                       {X(0.88, 0.8), H * 0.8},
+                       {X(0.12, 0.8), H * 0.8}},
+                      kDarkGrey);
         break;
     case FloorOrnateKind::RuneCircle:
         c.FillEllipse(X(0.5, 0.5), H * 0.5, W * 0.47, H * 0.46, kLightBlue);
         c.FillEllipse(X(0.5, 0.5), H * 0.5, W * 0.4, H * 0.36, kBlack);
-        c.FillPolygon({{X(0.5, 0.2), H * 0.2}, {X(0.72, 0.75), H * 0.75}, {X(0.28, 0.75), H * 0.75}}, kDarkBlue);
+        c.FillPolygon(
+            {{X(0.5, 0.2), H * 0.2}, {X(0.72, 0.75), H * 0.75}, {X(0.28, 0.75), H * 0.75}},
+            kDarkBlue);
         c.FillEllipse(X(0.5, 0.55), H * 0.55, W * 0.06, H * 0.12, kLightBlue);
         break;
     case FloorOrnateKind::Bones:
         for (int i = 0; i < 3; ++i) {
             const double fy = 0.3 + i * 0.25;
-            c.Line(static_cast<int>(X(0.2 + i * 0.1, fy)), static_cast<int>(H * fy), static_cast<int>(X(0.75 - i * 0.05, fy + 0.1)),
-                   static_cast<int>(H * (fy + 0.1)), kWhite, std::max(1, height / 8));
+            c.Line(static_cast<int>(X(0.2 + i * 0.1, fy)), static_cast<int>(H * fy),
+                   static_cast<int>(X(0.75 - i * 0.05, fy + 0.1)), static_cast<int>(H * (fy + 0.1)),
+                   kWhite, std::max(1, height / 8));
         }
         c.ShadedEllipse(X(0.75, 0.4), H * 0.4, W * 0.12, H * 0.3, {kDarkGrey, kTan, kWhite});
         break;
     case FloorOrnateKind::Drain:
         c.FillEllipse(X(0.5, 0.5), H * 0.5, W * 0.4, H * 0.44, kGrey);
         c.FillEllipse(X(0.5, 0.5), H * 0.5, W * 0.32, H * 0.34, kShadow);
-        for (int i = 1; i < 4; ++i) c.FillRect(static_cast<int>(X(0.2 + i * 0.15, 0.5)), static_cast<int>(H * 0.2), 1, static_cast<int>(H * 0.6) + 1, kDarkGrey);
+        for (int i = 1; i < 4; ++i)
+            c.FillRect(static_cast<int>(X(0.2 + i * 0.15, 0.5)), static_cast<int>(H * 0.2), 1,
+                       static_cast<int>(H * 0.6) + 1, kDarkGrey);
         break;
     case FloorOrnateKind::Weeds:
         for (int i = 0; i < 7; ++i) {
             const double fx = 0.1 + i * 0.13;
-            c.Line(static_cast<int>(X(fx, 0.95)), static_cast<int>(H * 0.95), static_cast<int>(X(fx + 0.05 * std::sin(i * 3.0), 0.1)),
+            c.Line(static_cast<int>(X(fx, 0.95)), static_cast<int>(H * 0.95),
+                   static_cast<int>(X(fx + 0.05 * std::sin(i * 3.0), 0.1)),
                    static_cast<int>(H * (0.1 + 0.3 * (i % 2))), i % 2 ? kGreen : kDarkGreen);
         }
         c.FillEllipse(X(0.45, 0.2), H * 0.2, W * 0.05, H * 0.14, kYellow);

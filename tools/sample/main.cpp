@@ -22,15 +22,19 @@ int main(int argc, char** argv) {
         ->required()
         ->check(CLI::IsMember({"jp", "us"}));
     bool headerless = false;
-    app.add_flag("--headerless", headerless, "Leave out the 512-byte copier header (the .sfc form)");
-    app.add_option("OUT", output, "Image file to write (.smc, or .sfc with --headerless)")->required();
+    app.add_flag("--headerless", headerless,
+                 "Leave out the 512-byte copier header (the .sfc form)");
+    app.add_option("OUT", output, "Image file to write (.smc, or .sfc with --headerless)")
+        ->required();
     CLI11_PARSE(app, argc, argv);
 
-    const sample::SampleImage image = sample::BuildSampleImage(game == "jp" ? sample::Game::Jp : sample::Game::Us);
+    const sample::SampleImage image =
+        sample::BuildSampleImage(game == "jp" ? sample::Game::Jp : sample::Game::Us);
 
     std::FILE* file = std::fopen(output.c_str(), "wb");
     if (!file) {
-        std::fprintf(stderr, "quillmere-sample: cannot create '%s': %s\n", output.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quillmere-sample: cannot create '%s': %s\n", output.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const std::size_t skipped = headerless ? kCopierHeaderSize : 0;

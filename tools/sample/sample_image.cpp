@@ -99,15 +99,16 @@ struct WallSet {
 // Sets 8 to 13 are not used: their records 11 and 12 would lie inside the floor sets, which
 // start 624 bytes (eight wall sets) after the wall table.
 constexpr WallSet kWallSets[] = {
-    {0, {16, 40}, {8, 40}},  {1, {32, 24}, {16, 24}}, {2, {16, 16}, {8, 16}},   {3, {24, 48}, {12, 48}},
-    {4, {32, 32}, {16, 32}}, {5, {24, 28}, {12, 28}}, {6, {40, 56}, {20, 56}},  {7, {48, 32}, {24, 32}},
-    {14, {8, 48}, {4, 48}},  {15, {24, 16}, {12, 16}}, {16, {56, 40}, {28, 40}},
+    {0, {16, 40}, {8, 40}},   {1, {32, 24}, {16, 24}},  {2, {16, 16}, {8, 16}},
+    {3, {24, 48}, {12, 48}},  {4, {32, 32}, {16, 32}},  {5, {24, 28}, {12, 28}},
+    {6, {40, 56}, {20, 56}},  {7, {48, 32}, {24, 32}},  {14, {8, 48}, {4, 48}},
+    {15, {24, 16}, {12, 16}}, {16, {56, 40}, {28, 40}},
 };
 
 constexpr std::uint8_t kWallSetOfKind[] = {
-    0,  0,  1, 0, 0, 2, 2, 2, 5, 3,   // Torch .. Banner
-    4,  7,  6, 1, 3, 14, 4, 4, 5, 15, // Shield .. Vent
-    4,  2,  2, 14, 2, 7, 5, 15, 0, 16, // Moss .. Tapestry
+    0, 0, 1, 0,  0, 2,  2, 2,  5, 3,   // Torch .. Banner
+    4, 7, 6, 1,  3, 14, 4, 4,  5, 15,  // Shield .. Vent
+    4, 2, 2, 14, 2, 7,  5, 15, 0, 16,  // Moss .. Tapestry
 };
 constexpr int kWallKinds = 30;
 
@@ -149,9 +150,12 @@ std::uint8_t PictureHandling(std::uint32_t item) {
 Item PictureItem(std::uint32_t item, const Canvas& canvas) {
     const std::uint8_t type = PictureHandling(item);
     switch (type) {
-    case kLz: return {type, pack::PackLz(canvas.PackedRows())};
-    case kStored: return {type, canvas.PackedRows()};
-    default: return {type, pack::PackPixelRuns(canvas.Pixels(), canvas.Width(), canvas.Height())};
+    case kLz:
+        return {type, pack::PackLz(canvas.PackedRows())};
+    case kStored:
+        return {type, canvas.PackedRows()};
+    default:
+        return {type, pack::PackPixelRuns(canvas.Pixels(), canvas.Width(), canvas.Height())};
     }
 }
 
@@ -163,7 +167,8 @@ std::vector<std::uint8_t> LevelMap(int level) {
     std::vector<std::uint8_t> cells(kSide * kSide, 1);
     auto carve = [&](int x0, int y0, int x1, int y1, std::uint8_t cell) {
         for (int y = std::max(1, y0); y <= std::min(kSide - 2, y1); ++y)
-            for (int x = std::max(1, x0); x <= std::min(kSide - 2, x1); ++x) cells[y * kSide + x] = cell;
+            for (int x = std::max(1, x0); x <= std::min(kSide - 2, x1); ++x)
+                cells[y * kSide + x] = cell;
     };
     int px = 2 + level % 5;
     int py = 2 + level % 3;
@@ -193,12 +198,14 @@ Item FillerItem(std::uint32_t item) {
     switch (item % 5) {
     case 0: {
         std::string text;
-        for (int repeat = 0; repeat < 3; ++repeat) text += std::string(kTexts[(item / 5 + repeat) % 5]) + '\n';
+        for (int repeat = 0; repeat < 3; ++repeat)
+            text += std::string(kTexts[(item / 5 + repeat) % 5]) + '\n';
         return {kLz, pack::PackLz(TextBytes(text))};
     }
     case 1: {
         std::vector<std::uint8_t> table(16 + item % 48);
-        for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>((item * 31 + i * 7) & 0xFF);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<std::uint8_t>((item * 31 + i * 7) & 0xFF);
         return {kStoredToo, table};
     }
     case 2:
@@ -209,7 +216,8 @@ Item FillerItem(std::uint32_t item) {
     }
     default: {
         std::vector<std::uint8_t> table(item % 7 == 0 ? 0 : 32);
-        for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i * item);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<std::uint8_t>(i * item);
         return {kStored, table};
     }
     }
@@ -221,7 +229,8 @@ public:
     explicit ImageWriter(std::size_t size) : bytes_(size, 0), owner_(size, nullptr) {}
 
     void Put(std::uint32_t fileOffset, const std::vector<std::uint8_t>& bytes, const char* owner) {
-        if (fileOffset + bytes.size() > bytes_.size()) throw std::logic_error(std::string(owner) + " past the image's end");
+        if (fileOffset + bytes.size() > bytes_.size())
+            throw std::logic_error(std::string(owner) + " past the image's end");
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const char*& current = owner_[fileOffset + i];
             if (current && current != owner && bytes_[fileOffset + i] != bytes[i])
@@ -231,7 +240,9 @@ public:
         }
     }
     void Put16(std::uint32_t fileOffset, std::uint16_t value, const char* owner) {
-        Put(fileOffset, {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}, owner);
+        Put(fileOffset,
+            {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)},
+            owner);
     }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
@@ -250,7 +261,12 @@ std::vector<std::uint8_t> ColourBytes(const std::vector<std::uint16_t>& words) {
 }
 
 std::vector<std::uint8_t> OrnateRecord(std::uint8_t x, std::uint8_t y, Size size) {
-    return {x, y, 0, 0, static_cast<std::uint8_t>(size.width / 2), static_cast<std::uint8_t>(size.height)};
+    return {x,
+            y,
+            0,
+            0,
+            static_cast<std::uint8_t>(size.width / 2),
+            static_cast<std::uint8_t>(size.height)};
 }
 
 }  // namespace
@@ -284,14 +300,21 @@ SampleImage BuildSampleImage(Game game) {
         }
         if (design.attack.width) views.push_back({CreatureView::Attack, design.attack});
         for (const auto& [view, size] : views)
-            draw(nextCreatureItem++, DrawCreature(design.kind, design.variant, view, size.width, size.height));
+            draw(nextCreatureItem++,
+                 DrawCreature(design.kind, design.variant, view, size.width, size.height));
         const std::uint8_t record[kCreatureRecordSize] = {
             static_cast<std::uint8_t>(first - kFirstCreatureItem),
-            static_cast<std::uint8_t>(design.kind), static_cast<std::uint8_t>(design.variant), 0,
-            static_cast<std::uint8_t>(design.front.width / 2), static_cast<std::uint8_t>(design.front.height),
-            static_cast<std::uint8_t>(design.side.width / 2), static_cast<std::uint8_t>(design.side.height),
-            static_cast<std::uint8_t>(design.attack.width / 2), static_cast<std::uint8_t>(design.attack.height),
-            0, 0};
+            static_cast<std::uint8_t>(design.kind),
+            static_cast<std::uint8_t>(design.variant),
+            0,
+            static_cast<std::uint8_t>(design.front.width / 2),
+            static_cast<std::uint8_t>(design.front.height),
+            static_cast<std::uint8_t>(design.side.width / 2),
+            static_cast<std::uint8_t>(design.side.height),
+            static_cast<std::uint8_t>(design.attack.width / 2),
+            static_cast<std::uint8_t>(design.attack.height),
+            0,
+            0};
         creatureTable.insert(creatureTable.end(), std::begin(record), std::end(record));
     }
 
@@ -303,8 +326,10 @@ SampleImage BuildSampleImage(Game game) {
         const std::uint8_t setIndex = kWallSetOfKind[n % kWallKinds];
         const WallSet& set = WallSetOf(setIndex);
         wallIndex.push_back(setIndex);
-        draw(kFirstWallItem + 2 * n, DrawWallOrnate(kind, variant, 0, set.front.width, set.front.height));
-        draw(kFirstWallItem + 2 * n + 1, DrawWallOrnate(kind, variant, 1, set.side.width, set.side.height));
+        draw(kFirstWallItem + 2 * n,
+             DrawWallOrnate(kind, variant, 0, set.front.width, set.front.height));
+        draw(kFirstWallItem + 2 * n + 1,
+             DrawWallOrnate(kind, variant, 1, set.side.width, set.side.height));
     }
 
     // Floor ornates: three groups of two pictures each.
@@ -316,16 +341,19 @@ SampleImage BuildSampleImage(Game game) {
             for (std::uint32_t j = 0; j < kOrnatePictures; ++j) {
                 const Size size = kFloorSets[setIndex].pictures[v][j];
                 draw(kFirstFloorItem + 6 * m + 2 * v + j,
-                     DrawFloorOrnate(static_cast<FloorOrnateKind>(m), static_cast<int>(v), static_cast<int>(j),
-                                     size.width, size.height));
+                     DrawFloorOrnate(static_cast<FloorOrnateKind>(m), static_cast<int>(v),
+                                     static_cast<int>(j), size.width, size.height));
             }
     }
 
-    for (const MiscImageEntry& entry : MiscImagesPaletteA) draw(entry.itemNumber, DrawMisc(entry.itemNumber, entry.width, entry.height));
-    for (const MiscImageEntry& entry : MiscImagesPaletteB) draw(entry.itemNumber, DrawMisc(entry.itemNumber, entry.width, entry.height));
+    for (const MiscImageEntry& entry : MiscImagesPaletteA)
+        draw(entry.itemNumber, DrawMisc(entry.itemNumber, entry.width, entry.height));
+    for (const MiscImageEntry& entry : MiscImagesPaletteB)
+        draw(entry.itemNumber, DrawMisc(entry.itemNumber, entry.width, entry.height));
 
     // Rune icons in items no table names, so that the Raw folder holds pictures of its own too.
-    for (std::uint32_t item = 243; item <= 270; ++item) draw(item, DrawRuneIcon(static_cast<int>(item - 243), 16, 16));
+    for (std::uint32_t item = 243; item <= 270; ++item)
+        draw(item, DrawRuneIcon(static_cast<int>(item - 243), 16, 16));
 
     // The items: pictures, sounds, and filler for the rest.
     std::array<Item, kItemCount> items;
@@ -336,10 +364,13 @@ SampleImage BuildSampleImage(Game game) {
     }
     for (std::size_t i = 0; i < kSoundItemCount; ++i) {
         const std::uint32_t number = SoundItemTable[i];
-        if (assigned[number]) throw std::logic_error("sound item " + std::to_string(number) + " holds a picture");
+        if (assigned[number])
+            throw std::logic_error("sound item " + std::to_string(number) + " holds a picture");
         const SynthesizedSound sound = SynthesizeSound(static_cast<int>(i));
-        std::vector<std::uint8_t> bytes = pack::MakeSoundItem(sound.samples, pack::RateValueFor(sound.sampleRate));
-        items[number] = i % 3 == 2 ? Item{kLz, pack::PackLz(bytes)} : Item{kStoredToo, std::move(bytes)};
+        std::vector<std::uint8_t> bytes =
+            pack::MakeSoundItem(sound.samples, pack::RateValueFor(sound.sampleRate));
+        items[number] =
+            i % 3 == 2 ? Item{kLz, pack::PackLz(bytes)} : Item{kStoredToo, std::move(bytes)};
         assigned[number] = true;
     }
     for (std::uint32_t number = 0; number < kItemCount; ++number)
@@ -365,7 +396,8 @@ SampleImage BuildSampleImage(Game game) {
     // Copier header: the ROM size in 8 KiB units, the rest zero.
     image.Put16(0, static_cast<std::uint16_t>(romSize / 0x2000), "copier header");
     for (std::uint32_t number = 0; number < kItemCount; ++number) {
-        image.Put16(ItemSizeTableOffset + 2 * number, static_cast<std::uint16_t>(items[number].stored.size()), "size table");
+        image.Put16(ItemSizeTableOffset + 2 * number,
+                    static_cast<std::uint16_t>(items[number].stored.size()), "size table");
         image.Put(ItemTypeTableOffset + number, {items[number].type}, "type table");
         image.Put(fileOffsets[number], items[number].stored, "item data");
     }
@@ -380,25 +412,34 @@ SampleImage BuildSampleImage(Game game) {
     // Wall sets: records 11 and 12 are the ones read; sets 0 to 7 also get the records of the
     // nearer and farther distances, scaled down, in the bytes before them.
     for (const WallSet& set : kWallSets) {
-        const std::uint32_t start = profile.wallOrnateTableOffset() + header + kWallSetBytes * set.index;
+        const std::uint32_t start =
+            profile.wallOrnateTableOffset() + header + kWallSetBytes * set.index;
         if (set.index < 8)
             for (std::uint32_t r = 0; r < WallOrnateRecords[0]; ++r) {
-                const Size scaled = {std::max(2, set.front.width * static_cast<int>(r + 3) / 14 / 2 * 2),
-                                     std::max(1, set.front.height * static_cast<int>(r + 3) / 14)};
-                image.Put(start + kOrnateRecordSize * r, OrnateRecord(static_cast<std::uint8_t>(r), 0, scaled), "wall records");
+                const Size scaled = {
+                    std::max(2, set.front.width * static_cast<int>(r + 3) / 14 / 2 * 2),
+                    std::max(1, set.front.height * static_cast<int>(r + 3) / 14)};
+                image.Put(start + kOrnateRecordSize * r,
+                          OrnateRecord(static_cast<std::uint8_t>(r), 0, scaled), "wall records");
             }
-        image.Put(start + kOrnateRecordSize * WallOrnateRecords[0], OrnateRecord(11, 0, set.front), "wall records");
-        image.Put(start + kOrnateRecordSize * WallOrnateRecords[1], OrnateRecord(12, 0, set.side), "wall records");
+        image.Put(start + kOrnateRecordSize * WallOrnateRecords[0], OrnateRecord(11, 0, set.front),
+                  "wall records");
+        image.Put(start + kOrnateRecordSize * WallOrnateRecords[1], OrnateRecord(12, 0, set.side),
+                  "wall records");
     }
     for (std::size_t s = 0; s < std::size(kFloorSets); ++s) {
-        const std::uint32_t start = profile.floorOrnateTableOffset() + header + kFloorSetBytes * static_cast<std::uint32_t>(s);
+        const std::uint32_t start = profile.floorOrnateTableOffset() + header +
+                                    kFloorSetBytes * static_cast<std::uint32_t>(s);
         for (std::uint32_t v = 0; v < kFloorGroups; ++v) {
             const Size* pictures = kFloorSets[s].pictures[v];
             // The record before each group's pair is not read; it holds the far-side size.
-            image.Put(start + kOrnateRecordSize * (3 * v), OrnateRecord(0, static_cast<std::uint8_t>(v), pictures[1]), "floor records");
+            image.Put(start + kOrnateRecordSize * (3 * v),
+                      OrnateRecord(0, static_cast<std::uint8_t>(v), pictures[1]), "floor records");
             for (std::uint32_t j = 0; j < kOrnatePictures; ++j)
                 image.Put(start + kOrnateRecordSize * FloorOrnateRecords[v][j],
-                          OrnateRecord(static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(v), pictures[j]), "floor records");
+                          OrnateRecord(static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(v),
+                                       pictures[j]),
+                          "floor records");
         }
     }
 
@@ -411,9 +452,11 @@ SampleImage BuildSampleImage(Game game) {
     image.Put(cartridge + cartridge_field::kTitle, title, "cartridge header");
     std::uint8_t romSizeCode = 0;
     while ((std::uint64_t{1024} << romSizeCode) < romSize) ++romSizeCode;
-    image.Put(cartridge + cartridge_field::kMapMode, {kLoRomMapMode, kRomOnly, romSizeCode}, "cartridge header");
+    image.Put(cartridge + cartridge_field::kMapMode, {kLoRomMapMode, kRomOnly, romSizeCode},
+              "cartridge header");
     image.Put(cartridge + cartridge_field::kDestination,
-              {game == Game::Jp ? kDestinationJapan : kDestinationNorthAmerica}, "cartridge header");
+              {game == Game::Jp ? kDestinationJapan : kDestinationNorthAmerica},
+              "cartridge header");
     image.Put(cartridge + cartridge_field::kRevision, {0}, "cartridge header");
     image.Put16(cartridge + cartridge_field::kComplement, 0xFFFF, "cartridge header");
     image.Put16(cartridge + cartridge_field::kChecksum, 0x0000, "cartridge header");
@@ -424,8 +467,9 @@ SampleImage BuildSampleImage(Game game) {
     RomChecksum checksum(result.bytes.size() - kCopierHeaderSize);
     checksum.Add(result.bytes.data() + kCopierHeaderSize, result.bytes.size() - kCopierHeaderSize);
     const std::uint16_t sum = checksum.Value();
-    for (const auto& [field, value] : {std::pair{cartridge_field::kComplement, static_cast<std::uint16_t>(~sum)},
-                                      std::pair{cartridge_field::kChecksum, sum}}) {
+    for (const auto& [field, value] :
+         {std::pair{cartridge_field::kComplement, static_cast<std::uint16_t>(~sum)},
+          std::pair{cartridge_field::kChecksum, sum}}) {
         result.bytes[cartridge + field] = static_cast<std::uint8_t>(value & 0xFF);
         result.bytes[cartridge + field + 1] = static_cast<std::uint8_t>(value >> 8);
     }

@@ -19,9 +19,9 @@ struct DrawnPicture {
 };
 
 struct SampleImage {
-    std::vector<std::uint8_t> bytes;         // the image file, header included
-    std::vector<std::uint8_t> itemTypes;     // by item number
-    std::vector<DrawnPicture> pictures;      // every picture item, ascending item number
+    std::vector<std::uint8_t> bytes;      // the image file, header included
+    std::vector<std::uint8_t> itemTypes;  // by item number
+    std::vector<DrawnPicture> pictures;   // every picture item, ascending item number
 
     // Null for an item that holds no picture.
     const DrawnPicture* Picture(std::uint32_t item) const;

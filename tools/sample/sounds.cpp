@@ -55,7 +55,8 @@ SynthesizedSound SynthesizeSound(int index) {
         switch (kind) {
         case Kind::Tone:
             phase += kTwoPi * base * 2.0 / rate;
-            value = (std::sin(phase) + 0.3 * std::sin(3.0 * phase)) / 1.3 * Envelope(t, duration, 0.01, 0.08);
+            value = (std::sin(phase) + 0.3 * std::sin(3.0 * phase)) / 1.3 *
+                    Envelope(t, duration, 0.01, 0.08);
             break;
         case Kind::Sweep: {
             const bool up = index % 2 == 0;
@@ -70,8 +71,9 @@ SynthesizedSound SynthesizeSound(int index) {
             break;
         case Kind::Bell:
             phase += kTwoPi * base * 3.0 / rate;
-            value = (std::sin(phase) + 0.5 * std::sin(2.76 * phase) + 0.25 * std::sin(5.4 * phase)) / 1.75 *
-                    std::exp(-5.0 * progress) * Envelope(t, duration, 0.002, 0.02);
+            value =
+                (std::sin(phase) + 0.5 * std::sin(2.76 * phase) + 0.25 * std::sin(5.4 * phase)) /
+                1.75 * std::exp(-5.0 * progress) * Envelope(t, duration, 0.002, 0.02);
             break;
         case Kind::Thud:
             phase += kTwoPi * (60.0 + 80.0 * std::exp(-8.0 * progress)) / rate;
@@ -87,7 +89,8 @@ SynthesizedSound SynthesizeSound(int index) {
         }
         case Kind::Warble:
             phase += kTwoPi * base * (1.5 + 0.1 * std::sin(kTwoPi * 8.0 * t)) / rate;
-            value = std::sin(phase) * (0.6 + 0.4 * std::sin(kTwoPi * 5.0 * t)) * Envelope(t, duration, 0.03, 0.1);
+            value = std::sin(phase) * (0.6 + 0.4 * std::sin(kTwoPi * 5.0 * t)) *
+                    Envelope(t, duration, 0.03, 0.1);
             break;
         }
         sound.samples[static_cast<std::size_t>(i)] =
