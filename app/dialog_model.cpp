@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<const char*>& parts) {
     std::string text;

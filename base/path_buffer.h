@@ -10,6 +10,9 @@ class PathBuffer {
 public:
     static constexpr std::size_t kMaxLength = 260;
     static constexpr char kSeparator = platform::kPathSeparator;
+    // A character that ends a folder's name in a path the user typed: the system's separator, or
+    // the slash that every system also takes.
+    static constexpr bool IsSeparator(char c) { return c == '/' || c == kSeparator; }
 
     PathBuffer();
     // Copies at most the first 260 bytes of text, never half a character of a double-byte code

@@ -7,8 +7,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 std::string FolderPath(const std::string& outputFolder, std::size_t stage) {
     PathBuffer folder(outputFolder.c_str());
     return folder.Join(kOutputFolderNames[stage]).Text();
@@ -106,13 +104,15 @@ std::string RunFailureMessage(std::int32_t result, const ExtractionReport& repor
     return "extraction incomplete: " + StageProblems(report, outputFolder);
 }
 
-namespace {
-
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
+std::string Hex(std::uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
     return text;
 }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+namespace {
 
 std::string ItemList(const std::vector<std::uint32_t>& first, unsigned count) {
     std::string list;

@@ -24,6 +24,12 @@ std::string RunStoppedMessage(const std::exception& error);
 // True when the run gave everything it could: completed, nothing refused, nothing unwritten.
 bool RunSucceeded(std::int32_t result, const ExtractionReport& report);
 
+// A value in upper-case hexadecimal digits, zero-padded to the given count, without "0x".
+std::string Hex(std::uint64_t value, int digits);
+
+// A path or name as the messages quote it: in single quotes.
+std::string Quoted(const std::string& text);
+
 // A message as a sentence of its own, for a message box: capital first letter, full stop.
 std::string AsSentence(std::string message);
 

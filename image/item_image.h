@@ -13,9 +13,9 @@ struct ItemImageRequest {
     std::uint32_t itemNumber;  // names the raw file "%03u.bin" in it
     std::int32_t width;        // pixels per row
     std::int32_t height;       // rows
-    const std::uint32_t*
-        palette;             // 16 entries of a palette table: red bits 0-7, green 8-15, blue 16-23
-    const char* outputPath;  // the bitmap file to write
+    // 16 entries of a palette table: red bits 0-7, green 8-15, blue 16-23.
+    const std::uint32_t* palette;
+    const char* outputPath;                    // the bitmap file to write
     PaletteName paletteName = PaletteName::A;  // which table palette points into
 };
 

@@ -1,4 +1,4 @@
-#include "cli/manifest.h"
+#include "manifest/manifest.h"
 
 #include "base/path_buffer.h"
 #include "platform/file.h"
@@ -12,12 +12,10 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == PathBuffer::kSeparator; }
-
 // The last component of a path. Paths stay bytes here, as the run has them (the active code
 // page's text on Windows), so no conversion of the path library applies.
 std::string FileName(const std::string& path) {
-    const auto last = std::find_if(path.rbegin(), path.rend(), IsSeparator);
+    const auto last = std::find_if(path.rbegin(), path.rend(), PathBuffer::IsSeparator);
     return std::string(last.base(), path.end());
 }
 

@@ -1,0 +1,57 @@
+#include "cli/command_line.h"
+
+#include "extract/run_message.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "quillmere-cli: %s\n", message.c_str());
+    return kExitFailed;
+}
+
+void Warn(const std::string& message) {
+    std::fprintf(stderr, "quillmere-cli: warning: %s\n", message.c_str());
+}
+
+void AddGameOption(CLI::App& command, GameChoice& game) {
+    command
+        .add_option_function<std::string>(
+            "--game",
+            [&game](const std::string& name) {
+                game = name == "auto" ? GameChoice{} : GameChoice{GameVersionFromName(name)};
+            },
+            "Game version: auto (default: as the image tells), jp (DM snes JP 1.0) or us "
+            "(DM snes US)")
+        ->check(CLI::IsMember({"auto", "jp", "us"}));
+}
+
+IdentifiedImage Identify(const std::string& rom, const std::string& outputFolder) {
+    IdentifiedImage image{IdentifyImage(rom.c_str()), {}};
+    if (image.identity.readable) return image;
+    if (!image.identity.readError.empty()) {
+        image.failure = image.identity.readError;
+    } else {
+        ExtractionReport report;
+        report.openError = image.identity.openError;
+        image.failure = RunFailureMessage(kRunImageNotOpened, report, rom, outputFolder);
+    }
+    return image;
+}
+
+std::optional<GameVersion> ChooseVersion(const GameChoice& game, const std::string& rom,
+                                         const ImageIdentity& identity) {
+    if (!game) {
+        if (identity.version == GameVersion::Unknown) {
+            Fail(UnknownVersionMessage(rom.c_str(), identity));
+            return std::nullopt;
+        }
+        return identity.version;
+    }
+    if (identity.confident && identity.version != *game)
+        Warn(VersionMismatchMessage(*game, identity));
+    return *game;
+}
+
+}  // namespace cli
