@@ -283,7 +283,9 @@ BrrEncoding Search(std::span<const std::int16_t> samples, int blockBeam, int sam
                 next.Offer(BlockState{history, from.error + error, from.changed + (kept ? 0 : 1),
                                       static_cast<int>(i), block});
             };
-            if (hasReference && referenceBlock.filter < filters) {
+            // The original's own first block is taken whatever its filter: the extraction
+            // decodes it from silence as before.
+            if (hasReference) {
                 BrrHistory history = from.history;
                 const std::int64_t error = BlockError(referenceBlock, target, history);
                 offer(referenceBlock, history, error);

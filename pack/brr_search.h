@@ -60,7 +60,8 @@ BrrEncoding EncodeBrrGreedy(std::span<const std::int16_t> samples, int maxShift 
 
 // The search: keeps the best few decoder states after every block and follows the path of least
 // total error, then returns it or the greedy baseline's, whichever has less error, so it is never
-// worse than the baseline. The first block always uses filter 0, so it needs no history.
+// worse than the baseline. The first block uses filter 0, so it needs no history (unless it is the
+// reference's own first block, kept).
 BrrEncoding EncodeBrrSearch(std::span<const std::int16_t> samples,
                             const BrrSearchOptions& options = {});
 
