@@ -144,10 +144,15 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
         throw SoundError("has " + std::to_string(info.channels) +
                          " channels; save it as mono or stereo");
     if (info.samplerate <= 0) throw SoundError("states no sample rate");
+    const std::int64_t itemRate = pack::NearestSoundRate(info.samplerate);
+    if (!src_is_valid_ratio(static_cast<double>(itemRate) / info.samplerate))
+        throw SoundError("its rate of " + Thousands(info.samplerate) +
+                         " Hz is too far from the rates a sound item can state (11,000 to " +
+                         Thousands(pack::kHighestSoundRate) + " Hz) to be resampled");
 
     WavSound sound;
     sound.fileRate = info.samplerate;
-    sound.itemRate = pack::NearestSoundRate(sound.fileRate);
+    sound.itemRate = itemRate;
     sound.channels = info.channels;
     sound.encoding = encoding->name;
 

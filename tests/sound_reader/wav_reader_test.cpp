@@ -240,6 +240,8 @@ TEST(SoundReader, RefusesBadFilesWithOneLine) {
     // Short enough at its own rate, too long once brought up to 11,000 Hz.
     WriteSoundFile(dir / "long-after-resampling.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                    std::vector<double>(90000, 0.1));
+    WriteSoundFile(dir / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 40, 1,
+                   std::vector<double>(10, 0.1));
     std::filesystem::create_directory(dir / "folder.wav");
 
     const BadWav cases[] = {
@@ -253,6 +255,7 @@ TEST(SoundReader, RefusesBadFilesWithOneLine) {
         {"ulaw.wav", "encoding other than PCM or float"},
         {"long.wav", "too long: 120,000 samples at 11,000 Hz"},
         {"long-after-resampling.wav", "too long: 123,750 samples at 11,000 Hz"},
+        {"slow.wav", "rate of 40 Hz is too far from the rates a sound item can state"},
         {"missing.wav", "cannot be opened"},
         {"folder.wav", "cannot be opened"},
     };
