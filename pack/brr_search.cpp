@@ -44,17 +44,17 @@ struct SamplePath {
 // with the same history have the same future, so only the better one matters).
 class PathList {
 public:
-    explicit PathList(int width) : width_(width) {}
+    explicit PathList(int width) : width_(static_cast<std::size_t>(width)) {}
 
     void Offer(const SamplePath& path) {
-        for (int i = 0; i < count_; ++i)
+        for (std::size_t i = 0; i < count_; ++i)
             if (SameHistory(paths_[i].history, path.history)) {
                 if (path.error >= paths_[i].error) return;
                 Remove(i);
                 break;
             }
         if (count_ > 0 && count_ == width_ && path.error >= paths_[count_ - 1].error) return;
-        int at = std::min(count_, width_ - 1);
+        std::size_t at = std::min(count_, width_ - 1);
         if (count_ < width_) ++count_;
         while (at > 0 && paths_[at - 1].error > path.error) {
             paths_[at] = paths_[at - 1];
@@ -62,17 +62,17 @@ public:
         }
         paths_[at] = path;
     }
-    int Count() const { return count_; }
-    const SamplePath& operator[](int i) const { return paths_[i]; }
+    std::size_t Count() const { return count_; }
+    const SamplePath& operator[](std::size_t i) const { return paths_[i]; }
 
 private:
-    void Remove(int i) {
-        for (int k = i; k + 1 < count_; ++k) paths_[k] = paths_[k + 1];
+    void Remove(std::size_t i) {
+        for (std::size_t k = i; k + 1 < count_; ++k) paths_[k] = paths_[k + 1];
         --count_;
     }
 
-    int width_;
-    int count_ = 0;
+    std::size_t width_;
+    std::size_t count_ = 0;
     std::array<SamplePath, kMaxSampleBeam> paths_;
 };
 
@@ -87,7 +87,7 @@ bool BestBlockPath(const std::int16_t* target, const BrrHistory& start, int shif
     paths.Offer(SamplePath{start, 0, {}});
     for (int k = 0; k < kSamples; ++k) {
         PathList next(width);
-        for (int i = 0; i < paths.Count(); ++i) {
+        for (std::size_t i = 0; i < paths.Count(); ++i) {
             const SamplePath& path = paths[i];
             const std::int32_t predicted = BrrPrediction(filter, path.history.p1, path.history.p2);
             const long nearest =

@@ -21,6 +21,7 @@ constexpr std::int64_t kLargestFile = std::int64_t{1} << 30;
 // libsndfile hands out samples as doubles in -1..1, an n-bit PCM value divided by 2^(n-1); so
 // 16-bit samples come back exactly when multiplied by 2^15.
 constexpr double kFullScale = 32768.0;
+constexpr double kFarBeyondFullScale = 8.0;
 
 // The WAV's bytes in memory, as libsndfile's virtual file.
 struct MemoryFile {
@@ -177,6 +178,15 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
         throw SoundError("ends after " + Thousands(read) + " of its " + Thousands(held) +
                          " sample frames");
 
+    // A float file may hold values that are no numbers or infinite; no level can be made of
+    // them. Finite values far beyond full scale clip in the end anyway; held at 8 times full
+    // scale first, they keep the resampler's sums finite.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!std::isfinite(frames[i]))
+            throw SoundError("holds a sample that is not a finite number, in frame " +
+                             Thousands(static_cast<std::int64_t>(i) / info.channels));
+        frames[i] = std::clamp(frames[i], -kFarBeyondFullScale, kFarBeyondFullScale);
+    }
     std::vector<double> mono =
         info.channels == 1 ? std::move(frames) : MixDown(frames, info.channels);
     if (sound.Resampled()) mono = Resample(mono, sound.fileRate, sound.itemRate);

@@ -39,7 +39,8 @@ struct WavSound {
 // Reads a WAV file (8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float; mono or stereo, stereo mixed
 // down by the mean of its channels) from its bytes or from a file. Throws SoundError for a file
 // that is not a WAV, uses another encoding, has no samples or more than two channels, whose
-// header announces more sample data than the file holds, or that is too long for a sound item.
+// header announces more sample data than the file holds, that holds a sample that is not a finite
+// number, or that is too long for a sound item.
 WavSound ReadWav(std::span<const std::uint8_t> bytes);
 WavSound ReadWavFile(const std::string& path);
 
