@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kSamples = kBrrSearchBlockSamples;
 constexpr int kFilters = 4;
+constexpr int kShifts = 16;
 constexpr int kMaxSampleBeam = 16;
 // Each path tries the code nearest its target and the one on either side: with the clamp,
 // the truncations and the 16-bit wrap the nearest by arithmetic is not always the nearest kept
@@ -260,7 +261,7 @@ BrrEncoding Finish(std::vector<BrrBlock> blocks, const std::vector<std::int16_t>
 BrrEncoding Search(std::span<const std::int16_t> samples, int blockBeam, int sampleBeam,
                    int maxShift, std::span<const std::uint8_t> reference) {
     if (blockBeam < 1 || sampleBeam < 1 || sampleBeam > kMaxSampleBeam || maxShift < 0 ||
-        maxShift > 15)
+        maxShift >= kShifts)
         throw std::invalid_argument("BRR search: beam widths or shift out of range");
     const std::vector<std::int16_t> padded = WholeBlocks(samples);
     const std::size_t blockCount = padded.size() / kSamples;
@@ -292,7 +293,7 @@ BrrEncoding Search(std::span<const std::int16_t> samples, int blockBeam, int sam
             }
             // Every shift and filter with the nearest codes first; the wider search within the
             // block then only for the few that did best, where it can still change the order.
-            std::array<Trial, kFilters * 16> trials;
+            std::array<Trial, kFilters * kShifts> trials;
             std::size_t tried = 0;
             for (int filter = 0; filter < filters; ++filter)
                 for (int shift = 0; shift <= maxShift; ++shift) {

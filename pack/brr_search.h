@@ -38,6 +38,8 @@ struct BrrSearchOptions {
     // Paths kept from sample to sample inside a block, each trying its nearest codes: 1 takes the
     // nearest code for every sample.
     int sampleBeam = 4;
+    // Shifts tried, 0..maxShift. The extraction decodes 13 to 15 by the same formula as the
+    // others; none of the test signals or sample sounds chose one.
     int maxShift = 15;
     // Blocks of the item being replaced, 9 bytes each. Where one of them is as good as the best
     // choice at its place it is kept, so that an unchanged stretch keeps its bytes.
