@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::array<Rgba, 16> colours = GameColours(picture);
     std::vector<std::uint8_t> original(picture.pixels.size());
-    for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i % 16);
+    for (std::size_t i = 0; i < original.size(); ++i)
+        original[i] = static_cast<std::uint8_t>(i % 16);
     std::vector<std::uint8_t> indices;
     try {
         indices = picture_reader::ToGameIndices(picture, colours, original, picture.width,
