@@ -11,16 +11,16 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 4;
 constexpr std::size_t kMaxLiteralRun = 127;
-constexpr std::size_t kMaxCopyLength = 63;
+constexpr int kMaxCopyLength = 63;
 constexpr std::size_t kMaxDistance = 511;
 constexpr int kCopyCost = 2;
 
 int LiteralCost(std::size_t run) { return 1 + static_cast<int>(run); }
 
 // For every position, the longest back-reference the format can express there (capped at 63
-// bytes, never past the end) and a distance that gives it; any shorter copy from that distance
-// matches too. Each distance is scanned once from the end: the count of equal bytes at a position
-// is one more than at the next, or zero.
+// bytes, never past the end) and the nearest distance that gives it; any shorter copy from that
+// distance matches too. Positions are walked from the end with, for every distance, the count of
+// equal bytes from the position on: one more than at the next position, or zero.
 struct Matches {
     std::vector<std::uint8_t> length;
     std::vector<std::uint16_t> distance;
@@ -29,15 +29,20 @@ struct Matches {
 Matches LongestMatches(std::span<const std::uint8_t> bytes) {
     const std::size_t n = bytes.size();
     Matches matches{std::vector<std::uint8_t>(n, 0), std::vector<std::uint16_t>(n, 0)};
-    for (std::size_t d = 1; d <= std::min(kMaxDistance, n); ++d) {
-        std::size_t equal = 0;
-        for (std::size_t p = n; p-- > d;) {
-            equal = bytes[p] == bytes[p - d] ? std::min(equal + 1, kMaxCopyLength) : 0;
-            if (equal > matches.length[p]) {
-                matches.length[p] = static_cast<std::uint8_t>(equal);
-                matches.distance[p] = static_cast<std::uint16_t>(d);
-            }
+    std::vector<std::uint8_t> equal(kMaxDistance + 1, 0);  // by distance
+    for (std::size_t p = n; p-- > 0;) {
+        const std::size_t reach = std::min(kMaxDistance, p);
+        std::uint8_t longest = 0;
+        for (std::size_t d = 1; d <= reach; ++d) {
+            const int count = bytes[p - d] == bytes[p] ? std::min(equal[d] + 1, kMaxCopyLength) : 0;
+            equal[d] = static_cast<std::uint8_t>(count);
+            longest = std::max(longest, equal[d]);
         }
+        if (longest == 0) continue;
+        std::size_t nearest = 1;
+        while (equal[nearest] != longest) ++nearest;
+        matches.length[p] = longest;
+        matches.distance[p] = static_cast<std::uint16_t>(nearest);
     }
     return matches;
 }
