@@ -206,8 +206,7 @@ std::vector<std::uint8_t> PackPixelRunItem(std::span<const std::uint8_t> bytes, 
     int end = -1;
     for (int candidate : {2 * pairs, 2 * pairs + 1})
         if (candidate >= total && candidate <= kPixelRunMaxPixels &&
-            (candidate == 0 || best[candidate].cost != INT_MAX) &&
-            (end < 0 || best[candidate].cost < best[end].cost))
+            best[candidate].cost != INT_MAX && (end < 0 || best[candidate].cost < best[end].cost))
             end = candidate;
     if (end < 0)
         throw std::invalid_argument("no pixel-run stream for a " + std::to_string(width) + " x " +
