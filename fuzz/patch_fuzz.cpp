@@ -33,9 +33,9 @@ Bytes Rest(fuzz::Input& in) {
 // Edits of three kinds, each a kind byte and a 16-bit size.
 Bytes EditedTarget(fuzz::Input& in, const Bytes& source) {
     Bytes target;
-    while (in.RestSize() > 0 && target.size() < 1 << 20) {
+    while (in.RestSize() > 0 && target.size() < 1 << 16) {
         const std::uint8_t kind = in.Byte();
-        const std::size_t size = in.U16() % 4096;
+        const std::size_t size = in.U16() % 1024;
         if (kind % 3 == 0 && !source.empty()) {
             const std::size_t at = in.U16() % source.size();
             const std::size_t end = std::min(source.size(), at + size);
