@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     // Named here, so that the usage lines read the same whatever path started the program.
     CLI::App app{"Unpacks the data archive, pictures and sounds of a DM cartridge image.",
                  "quillmere-cli"};
-    app.set_version_flag("--version", cli::VersionText());
+    app.set_version_flag("--version", cli::VersionText(),
+                         "Print the version and what the program was built with, and exit");
     // Wide enough for "OUTPUT-FOLDER TEXT REQUIRED" and two spaces: the manual page is made
     // from this help, and help2man tells a name from its description by those spaces.
     app.get_formatter()->column_width(32);
