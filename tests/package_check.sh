@@ -34,6 +34,8 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 desktop-file-validate "$scratch/usr/share/applications/quillmere.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$scratch/$metainfo" >/dev/null || fail "metainfo"
+# ... and as installed: its launchable names the desktop entry the package holds.
+appstreamcli validate-tree --no-net --pedantic "$scratch" >/dev/null || fail "metainfo in the tree"
 # The metainfo and the changelog name this version as the latest release.
 grep -q "<release version=\"$version\"" "$scratch/$metainfo" || fail "metainfo release $version"
 zcat "$scratch/usr/share/doc/quillmere/changelog.gz" | head -1 | grep -q "^quillmere ($version)" ||
