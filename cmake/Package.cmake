@@ -4,6 +4,8 @@
 set(QUILLMERE_DOC share/doc/quillmere)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${QUILLMERE_DOC} RENAME copyright)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUILLMERE_DOC})
+# The pages README links to, with their pictures and the manifest's schema.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${QUILLMERE_DOC}/docs)
 # A native package's changelog, compressed without a time stamp as Debian's tools do.
 set(QUILLMERE_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${QUILLMERE_CHANGELOG}

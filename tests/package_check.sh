@@ -17,7 +17,8 @@ for path in usr/bin/quillmere usr/bin/quillmere-cli usr/share/applications/quill
             usr/share/icons/hicolor/scalable/apps/quillmere.svg "$metainfo" \
             usr/share/man/man1/quillmere.1.gz usr/share/man/man1/quillmere-cli.1.gz \
             usr/share/bash-completion/completions/quillmere-cli \
-            usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz; do
+            usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz \
+            usr/share/doc/quillmere/README.md usr/share/doc/quillmere/docs/command-line.md; do
   grep -qx "./$path" <<<"$contents" || fail "/$path missing"
 done
 
