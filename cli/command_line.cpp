@@ -1,10 +1,17 @@
 #include "cli/command_line.h"
 
+#include "base/build_info.h"
 #include "extract/run_message.h"
+#include "png/png_writer.h"
 
 #include <cstdio>
 
 namespace cli {
+
+std::string VersionText() {
+    return "quillmere-cli " QUILLMERE_VERSION "\nbuilt with " + CompilerDescription() + ", " +
+           PngLibraryDescription();
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "quillmere-cli: %s\n", message.c_str());
@@ -24,7 +31,8 @@ void AddGameOption(CLI::App& command, GameChoice& game) {
             },
             "Game version: auto (default: as the image tells), jp (DM snes JP 1.0) or us "
             "(DM snes US)")
-        ->check(CLI::IsMember({"auto", "jp", "us"}));
+        ->check(CLI::IsMember({"auto", "jp", "us"}))
+        ->option_text("auto|jp|us");
 }
 
 IdentifiedImage Identify(const std::string& rom, const std::string& outputFolder) {

@@ -16,6 +16,10 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// What --version prints: the program and its version, then the compiler and libraries it was
+// built with.
+std::string VersionText();
+
 // One line on stderr, "quillmere-cli: " and the message; Fail returns kExitFailed.
 int Fail(const std::string& message);
 void Warn(const std::string& message);

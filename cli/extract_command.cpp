@@ -70,11 +70,13 @@ void ExtractCommand::AddTo(CLI::App& command, bool folderRequired) {
     const std::map<std::string, PictureFormat> formats{
         {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"both", PictureFormat::Both}};
     command.add_option("--format", settings.format, "Picture files: bmp (default), png or both")
-        ->transform(CLI::CheckedTransformer(formats));
+        ->transform(CLI::CheckedTransformer(formats))
+        ->option_text("bmp|png|both");
     transparent_ = command
                        .add_option("--transparent", settings.transparent,
                                    "PNG only: make palette index N (0-15) fully transparent")
-                       ->check(CLI::Range(0, 15));
+                       ->check(CLI::Range(0, 15))
+                       ->option_text("N");
     command.add_flag(
         "--manifest", settings.manifest,
         "Write manifest.json: the image, every item, picture and sound, and failed files");

@@ -9,8 +9,14 @@
 #include <CLI/CLI.hpp>
 
 int main(int argc, char** argv) {
-    CLI::App app{"Unpacks the data archive, pictures and sounds of a DM cartridge image."};
-    app.set_version_flag("--version", "quillmere-cli " QUILLMERE_VERSION);
+    // Named here, so that the usage lines read the same whatever path started the program.
+    CLI::App app{"Unpacks the data archive, pictures and sounds of a DM cartridge image.",
+                 "quillmere-cli"};
+    app.set_version_flag("--version", cli::VersionText(),
+                         "Print the version and what the program was built with, and exit");
+    // Wide enough for "OUTPUT-FOLDER TEXT REQUIRED" and two spaces: the manual page is made
+    // from this help, and help2man tells a name from its description by those spaces.
+    app.get_formatter()->column_width(32);
     // Paths may begin with a slash on every system: no option is written the Windows way.
     app.allow_windows_style_options(false);
     app.require_subcommand(0, 1);

@@ -1,5 +1,6 @@
 #include "png/png_writer.h"
 
+#include "base/build_info.h"
 #include "image/dib_image.h"
 #include "platform/file.h"
 
@@ -96,4 +97,8 @@ bool PngFileWriter::Write(const CDibImage& picture, const char* path) {
     const bool streamFine = std::ferror(file.Stream()) == 0;
     // Buffered bytes reach the disk only at the close; a close that fails has lost them.
     return file.Close() && encoded && streamFine;
+}
+
+std::string PngLibraryDescription() {
+    return LibraryDescription("libpng", png_get_libpng_ver(nullptr), PNG_LIBPNG_VER_STRING);
 }

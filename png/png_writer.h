@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class PngFileWriter final : public PictureWriter {
@@ -25,3 +26,6 @@ private:
     std::optional<std::uint8_t> transparentIndex_;
     std::vector<std::uint8_t> row_;  // one top-first row, reused from picture to picture
 };
+
+// "libpng" and its version, as --version tells it.
+std::string PngLibraryDescription();

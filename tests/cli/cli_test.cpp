@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 
 namespace {
@@ -65,6 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "needs --format png or both"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// --version: the version, then the compiler and the libpng it runs with, each "NAME X.Y.Z"; the
+// libpng whose headers it was built against is added when it differs.
+TEST(Cli, VersionTellsWhatItWasBuiltWith) {
+    const test::ProcessResult r = Cli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    const std::regex shape(
+        R"(quillmere-cli \d+\.\d+\.\d+\n)"
+        R"(built with (GCC|Clang) \d+\.\d+\.\d+, libpng \d+\.\d+\.\d+( \(built against [\d.]+\))?\n)");
+    EXPECT_TRUE(std::regex_match(r.out, shape)) << r.out;
+    EXPECT_EQ(r.err, "");
+}
 
 TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
     TempDir dir;
