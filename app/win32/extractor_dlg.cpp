@@ -93,7 +93,7 @@ int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM data
     return 0;
 }
 
-std::string ChooseFolder(HWND owner, const std::string& title, const std::string& start) {
+std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& start) {
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop))) return {};
 
@@ -163,7 +163,7 @@ CExtractorDlg::~CExtractorDlg() {
 CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
     Prompts prompts;
     prompts.openFile = PickFile;
-    prompts.chooseFolder = ChooseFolder;
+    prompts.chooseFolder = BrowseForFolder;
     prompts.message = ShowMessageBox;
     prompts.question = [](HWND owner, const std::string& caption, const std::string& text) {
         // No is the default: Enter changes nothing.

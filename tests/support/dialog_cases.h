@@ -152,6 +152,10 @@ template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
+// A failing case is named by its name.
+inline void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogTestBase {
 protected:
