@@ -186,6 +186,7 @@ void ExtractorDialogModel::Extract() {
     ExtractionReport report;
     std::int32_t result = kRunCompleted;
     try {
+        // Down again before any box shows, so that the box gets the ordinary cursor.
         const Busy busy(view_);
         result = run_(romPath.c_str(), folder.c_str(), data_.m_nVersion, &report);
     } catch (const platform::FileError& error) {

@@ -165,7 +165,7 @@ private:
     // The checks of "Extract"; false when the run is not to happen.
     bool ConfirmExtract();
     void Extract();
-    // Runs cmd, telling an error that escapes it.
+    // Runs a command; an error that escapes it is told.
     template <class Command>
     void Guarded(Command command);
 
