@@ -1,5 +1,6 @@
-// The native main dialog, driven by window messages with its pickers and message box replaced, and
-// the real pickers opened and answered through their windows.
+// The native main dialog, driven by window messages with its pickers and message box replaced (the
+// shared dialog cases, and what only this dialog draws), and the real pickers opened and answered
+// through their windows.
 #include "app/win32/extractor_dlg.h"
 
 #include "tests/support/dialog_cases.h"
@@ -317,10 +318,10 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
 // and matching its pattern, in the system's form.
 TEST_F(Win32DialogTest, ImagePickerListsTheModelsEntries) {
     Click("romBrowse");
+    // The literal's own NUL is the list's final one.
     constexpr char kFilter[] =
         "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";
     ASSERT_EQ(romFilters.size(), 1u);
-    // and the literal's own NUL
     EXPECT_EQ(romFilters[0], std::string(kFilter, sizeof kFilter));
 }
 
