@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,19 +81,10 @@ QMessageBox::Icon BoxIcon(Model::Icon icon) {
     return QMessageBox::Critical;
 }
 
-// Keeps the wait cursor up while it lives, so that it goes away on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 CExtractorDlg::CExtractorDlg(QWidget* parent) : QDialog(parent), prompts_(DefaultPrompts()) {
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(Model::kCaption));
     setAcceptDrops(true);
     CreateControls();
     UpdateData(false);
@@ -131,36 +122,36 @@ CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
 
 void CExtractorDlg::CreateControls() {
     const DialogUnits units(font());
-    setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
+    setFixedSize(units.X(Model::kDialogWidth), units.Y(Model::kDialogHeight));
 
     versions_ = new QButtonGroup(this);
     QWidget* previous = nullptr;
-    for (const ControlTemplate& control : kControls) {
+    for (const Model::ControlTemplate& control : Model::kControls) {
         const QString text = QString::fromLatin1(control.text);
         QWidget* widget = nullptr;
         switch (control.kind) {
-        case ControlKind::Label: {
+        case Model::ControlKind::Label: {
             auto* label = new QLabel(text, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
-        case ControlKind::Edit:
+        case Model::ControlKind::Edit:
             widget = new QLineEdit(this);
             // A file dropped on an edit goes to the dialog, like one dropped anywhere else.
             widget->setAcceptDrops(false);
             break;
-        case ControlKind::Button:
-        case ControlKind::DefaultButton: {
+        case Model::ControlKind::Button:
+        case Model::ControlKind::DefaultButton: {
             auto* button = new QPushButton(text, this);
-            button->setDefault(control.kind == ControlKind::DefaultButton);
+            button->setDefault(control.kind == Model::ControlKind::DefaultButton);
             widget = button;
             break;
         }
-        case ControlKind::Radio: {
+        case Model::ControlKind::Radio: {
             auto* radio = new QRadioButton(text, this);
             versions_->addButton(radio, static_cast<int>(versions_->buttons().size()));
-            if (control.styles & kTabStop) versionTabStop_ = versions_->id(radio);
+            if (control.styles & Model::kTabStop) versionTabStop_ = versions_->id(radio);
             widget = radio;
             break;
         }
@@ -169,7 +160,7 @@ void CExtractorDlg::CreateControls() {
         QRect rect = units.Rect(control.x, control.y, control.width, control.height);
         // The template's label widths fit its own font; a wider font would cut the colon off.
         // There is room up to the edit column.
-        if (control.kind == ControlKind::Label)
+        if (control.kind == Model::ControlKind::Label)
             rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
         widget->setGeometry(rect);
         if (widget->focusPolicy() & Qt::TabFocus) {
@@ -219,19 +210,9 @@ void CExtractorDlg::DoDataExchange(bool save) {
     versions_->setExclusive(true);
 }
 
-void CExtractorDlg::OnBrowseRom() {
-    UpdateData(true);
-    const QString path = prompts_.openFile(this, FromLocalPath(m_strRomPath), RomFilter());
-    if (path.isEmpty()) return;
-    ChooseRom(LocalPath(path));
-    UpdateData(false);
-}
+void CExtractorDlg::OnBrowseRom() { model_.OnBrowseRom(); }
 
-void CExtractorDlg::OnDropFile(const QString& path) {
-    UpdateData(true);
-    ChooseRom(LocalPath(path));
-    UpdateData(false);
-}
+void CExtractorDlg::OnDropFile(const QString& path) { model_.OnDropFile(LocalPath(path)); }
 
 void CExtractorDlg::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
@@ -244,50 +225,32 @@ void CExtractorDlg::dropEvent(QDropEvent* event) {
     OnDropFile(path);
 }
 
-void CExtractorDlg::OnBrowseFolder() {
-    UpdateData(true);
-    const std::string start = FolderPickerStart(LocalPath(QDir::currentPath()));
-    if (start.empty()) return;
-    const QString folder =
-        prompts_.chooseFolder(this, QString::fromLatin1(kFolderTitle), FromLocalPath(start));
-    if (folder.isEmpty()) return;
-    m_strFolder = LocalPath(folder);
-    UpdateData(false);
+void CExtractorDlg::OnBrowseFolder() { model_.OnBrowseFolder(); }
+
+void CExtractorDlg::OnOK() { model_.OnOK(); }
+
+std::string CExtractorDlg::OpenFile(const std::string& start) {
+    return LocalPath(prompts_.openFile(this, FromLocalPath(start), RomFilter()));
 }
 
-void CExtractorDlg::OnOK() {
-    UpdateData(true);
-    const int checked = m_nVersion;
-    const ExtractCheck check = CheckExtract();
-    // The version the image was identified as: the user sees it checked.
-    if (m_nVersion != checked) UpdateData(false);
-    switch (check.step) {
-    case Step::Tell:
-        ShowMessage(QMessageBox::Warning, QString::fromLocal8Bit(check.text));
-        return;
-    case Step::Ask:
-        if (!prompts_.question(this, QString::fromLatin1(kCaption),
-                               QString::fromLocal8Bit(check.text)))
-            return;
-        break;
-    case Step::Run:
-        break;
-    }
-    Outcome outcome;
-    {
-        // Released before the box shows, so that the box gets the ordinary cursor.
-        const WaitCursor wait;
-        outcome = Extract();
-    }
-    const QString showFiles = outcome.showFiles ? QString::fromLatin1(kShowFiles) : QString();
-    const bool showFilesPressed =
-        ShowMessage(BoxIcon(outcome.icon), QString::fromLocal8Bit(outcome.text), showFiles);
-    if (!outcome.showFiles || !showFilesPressed) return;
-    const std::string failure = ShowFiles();
-    if (!failure.empty()) ShowMessage(QMessageBox::Critical, QString::fromLocal8Bit(failure));
+std::string CExtractorDlg::ChooseFolder(const std::string& title, const std::string& start) {
+    return LocalPath(
+        prompts_.chooseFolder(this, QString::fromLocal8Bit(title), FromLocalPath(start)));
 }
 
-bool CExtractorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                const QString& extraButton) {
-    return prompts_.message(this, icon, QString::fromLatin1(kCaption), text, extraButton);
+bool CExtractorDlg::Tell(Icon icon, const std::string& text, const std::string& extraButton) {
+    return prompts_.message(this, BoxIcon(icon), QString::fromLatin1(Model::kCaption),
+                            QString::fromLocal8Bit(text), QString::fromLocal8Bit(extraButton));
+}
+
+bool CExtractorDlg::Ask(const std::string& text) {
+    return prompts_.question(this, QString::fromLatin1(Model::kCaption),
+                             QString::fromLocal8Bit(text));
+}
+
+void CExtractorDlg::ShowBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

@@ -14,9 +14,10 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLineEdit;
 
-// Draws the model's controls with Qt widgets and forwards the commands to it; the three members
-// (m_strFolder, m_strRomPath, m_nVersion) and the run are the model's.
-class CExtractorDlg : public QDialog, public ExtractorDialogModel {
+// Draws the model's controls with Qt widgets and forwards the commands to the model it holds,
+// which works on the three members (m_strFolder, m_strRomPath, m_nVersion) and talks back through
+// the pickers and boxes below.
+class CExtractorDlg : public QDialog, public ExtractorDialogData, private ExtractorDialogView {
 public:
     // The pickers and the message box. The dialog only ever talks to the user through these, so
     // they can be replaced to drive it without one.
@@ -41,9 +42,11 @@ public:
     // The real file and folder pickers and message box.
     static Prompts DefaultPrompts();
     void SetPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+    // The model, for replacing its run, identification and opener.
+    ExtractorDialogModel& Model() { return model_; }
 
     // Saves the controls into the members (true) or loads the members into the controls (false).
-    void UpdateData(bool save = true);
+    void UpdateData(bool save = true) override;
 
     void OnBrowseRom();
     void OnBrowseFolder();
@@ -62,12 +65,17 @@ private:
     // The version group is one tab stop: the checked button holds it, or the template's first
     // when none is checked.
     void MoveVersionTabStop();
-    // True when the user pressed the box's extra button.
-    bool ShowMessage(QMessageBox::Icon icon, const QString& text, const QString& extraButton = {});
+
+    std::string OpenFile(const std::string& start) override;
+    std::string ChooseFolder(const std::string& title, const std::string& start) override;
+    bool Tell(Icon icon, const std::string& text, const std::string& extraButton) override;
+    bool Ask(const std::string& text) override;
+    void ShowBusy(bool busy) override;
 
     QLineEdit* romEdit_ = nullptr;
     QLineEdit* folderEdit_ = nullptr;
     QButtonGroup* versions_ = nullptr;
     int versionTabStop_ = 0;  // the version button that holds the group's tab stop unchecked
     Prompts prompts_;
+    ExtractorDialogModel model_{*this, *this};
 };

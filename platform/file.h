@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace platform {
 
@@ -132,6 +133,8 @@ void CopyPathText(char* target, std::size_t capacity, const char* text);
 
 // True when the path names an existing directory.
 bool IsDirectory(const char* path);
+// The process's current directory; empty when it cannot be told.
+std::string CurrentDirectory();
 // True when the path names anything that exists.
 bool PathExists(const char* path);
 // Creates one directory (the last component only); 0, or the system's error number when it could

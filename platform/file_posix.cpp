@@ -86,6 +86,16 @@ bool IsDirectory(const char* path) {
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string CurrentDirectory() {
+    std::string path(256, '\0');
+    while (!getcwd(path.data(), path.size())) {
+        if (errno != ERANGE) return {};
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    return path;
+}
+
 bool PathExists(const char* path) {
     struct stat info;
     return stat(path, &info) == 0;

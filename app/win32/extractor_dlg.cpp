@@ -66,28 +66,6 @@ bool ShowMessageBox(HWND owner, Model::Icon icon, const std::string& caption,
     return renamed && answer == kExtraAnswer;
 }
 
-// Keeps the wait cursor up while it lives, so that it goes away on every way out.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
-
-std::string CurrentDirectory() {
-    const DWORD size = GetCurrentDirectoryA(0, nullptr);
-    if (size == 0) return {};
-    std::string path(size, '\0');
-    const DWORD length = GetCurrentDirectoryA(size, path.data());
-    if (length == 0 || length >= size) return {};
-    path.resize(length);
-    return path;
-}
-
 // Room for a picked path longer than the system's usual limit, so that such a pick comes back
 // and the run can say that the path is too long.
 constexpr DWORD kPickedPathSize = 4096;
@@ -115,7 +93,7 @@ int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM data
     return 0;
 }
 
-std::string ChooseFolder(HWND owner, const std::string& title, const std::string& start) {
+std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& start) {
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop))) return {};
 
@@ -185,7 +163,7 @@ CExtractorDlg::~CExtractorDlg() {
 CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
     Prompts prompts;
     prompts.openFile = PickFile;
-    prompts.chooseFolder = ChooseFolder;
+    prompts.chooseFolder = BrowseForFolder;
     prompts.message = ShowMessageBox;
     prompts.question = [](HWND owner, const std::string& caption, const std::string& text) {
         // No is the default: Enter changes nothing.
@@ -198,7 +176,7 @@ CExtractorDlg::Prompts CExtractorDlg::DefaultPrompts() {
 std::string CExtractorDlg::RomFilter() {
     // The model's entries in order, the first being the one the picker starts with.
     std::string filter;
-    for (const FileFilter& entry : kRomFilters) {
+    for (const Model::FileFilter& entry : Model::kRomFilters) {
         filter += entry.label;
         filter += '\0';
         filter += entry.pattern;
@@ -249,7 +227,7 @@ INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wPa
             else
                 self->OnCommand(LOWORD(wParam), HIWORD(wParam));
         } catch (const std::exception& error) {
-            self->ShowMessage(Icon::Error, AsSentence(error.what()));
+            self->Tell(Icon::Error, AsSentence(error.what()), {});
         }
         return TRUE;
     case WM_NCDESTROY:
@@ -263,10 +241,10 @@ INT_PTR CALLBACK CExtractorDlg::DialogProc(HWND window, UINT message, WPARAM wPa
 void CExtractorDlg::OnCommand(int id, int notification) {
     if (notification != BN_CLICKED) return;
     switch (id) {
-    case kIdRomBrowse:
+    case Model::kIdRomBrowse:
         OnBrowseRom();
         break;
-    case kIdFolderBrowse:
+    case Model::kIdFolderBrowse:
         OnBrowseFolder();
         break;
     case IDOK:
@@ -275,8 +253,8 @@ void CExtractorDlg::OnCommand(int id, int notification) {
     case IDCANCEL:
         OnCancel();
         break;
-    case kIdVersionJp10:
-    case kIdVersionUs:
+    case Model::kIdVersionJp10:
+    case Model::kIdVersionUs:
         MoveVersionTabStop();
         break;
     default:
@@ -294,34 +272,41 @@ std::string CExtractorDlg::ControlText(int id) const {
     return text;
 }
 
+// m_nVersion is the index of the checked button within the version group, -1 when none is.
 void CExtractorDlg::DoDataExchange(bool save) {
+    int index = 0;
     if (save) {
-        m_strFolder = ControlText(kIdFolderEdit);
-        m_strRomPath = ControlText(kIdRomEdit);
-        m_nVersion = IsDlgButtonChecked(window_, kIdVersionJp10) == BST_CHECKED ? 0
-                     : IsDlgButtonChecked(window_, kIdVersionUs) == BST_CHECKED ? 1
-                                                                                : -1;
+        m_strFolder = ControlText(Model::kIdFolderEdit);
+        m_strRomPath = ControlText(Model::kIdRomEdit);
+        m_nVersion = -1;
+        for (const Model::ControlTemplate& control : Model::kControls) {
+            if (control.kind != Model::ControlKind::Radio) continue;
+            if (IsDlgButtonChecked(window_, control.id) == BST_CHECKED) m_nVersion = index;
+            ++index;
+        }
         return;
     }
-    SetDlgItemTextA(window_, kIdFolderEdit, m_strFolder.c_str());
-    SetDlgItemTextA(window_, kIdRomEdit, m_strRomPath.c_str());
-    CheckDlgButton(window_, kIdVersionJp10, m_nVersion == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(window_, kIdVersionUs, m_nVersion == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemTextA(window_, Model::kIdFolderEdit, m_strFolder.c_str());
+    SetDlgItemTextA(window_, Model::kIdRomEdit, m_strRomPath.c_str());
+    for (const Model::ControlTemplate& control : Model::kControls) {
+        if (control.kind != Model::ControlKind::Radio) continue;
+        CheckDlgButton(window_, control.id, index++ == m_nVersion ? BST_CHECKED : BST_UNCHECKED);
+    }
     MoveVersionTabStop();
 }
 
 void CExtractorDlg::MoveVersionTabStop() {
     int holder = 0;
-    for (const ControlTemplate& control : kControls) {
-        if (control.kind != ControlKind::Radio) continue;
+    for (const Model::ControlTemplate& control : Model::kControls) {
+        if (control.kind != Model::ControlKind::Radio) continue;
         if (IsDlgButtonChecked(window_, control.id) == BST_CHECKED) {
             holder = control.id;
             break;
         }
-        if (!holder && (control.styles & kTabStop)) holder = control.id;
+        if (!holder && (control.styles & Model::kTabStop)) holder = control.id;
     }
-    for (const ControlTemplate& control : kControls) {
-        if (control.kind != ControlKind::Radio) continue;
+    for (const Model::ControlTemplate& control : Model::kControls) {
+        if (control.kind != Model::ControlKind::Radio) continue;
         HWND button = GetDlgItem(window_, control.id);
         const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
         const LONG_PTR wanted =
@@ -330,19 +315,9 @@ void CExtractorDlg::MoveVersionTabStop() {
     }
 }
 
-void CExtractorDlg::OnBrowseRom() {
-    UpdateData(true);
-    const std::string path = prompts_.openFile(window_, m_strRomPath, RomFilter());
-    if (path.empty()) return;
-    ChooseRom(path);
-    UpdateData(false);
-}
+void CExtractorDlg::OnBrowseRom() { model_.OnBrowseRom(); }
 
-void CExtractorDlg::OnDropFile(const std::string& path) {
-    UpdateData(true);
-    ChooseRom(path);
-    UpdateData(false);
-}
+void CExtractorDlg::OnDropFile(const std::string& path) { model_.OnDropFile(path); }
 
 void CExtractorDlg::OnDropFiles(HDROP drop) {
     std::string path;
@@ -356,48 +331,31 @@ void CExtractorDlg::OnDropFiles(HDROP drop) {
     OnDropFile(path);
 }
 
-void CExtractorDlg::OnBrowseFolder() {
-    UpdateData(true);
-    const std::string start = FolderPickerStart(CurrentDirectory());
-    if (start.empty()) return;
-    const std::string folder = prompts_.chooseFolder(window_, kFolderTitle, start);
-    if (folder.empty()) return;
-    m_strFolder = folder;
-    UpdateData(false);
+void CExtractorDlg::OnBrowseFolder() { model_.OnBrowseFolder(); }
+
+void CExtractorDlg::OnOK() { model_.OnOK(); }
+
+std::string CExtractorDlg::OpenFile(const std::string& start) {
+    return prompts_.openFile(window_, start, RomFilter());
 }
 
-void CExtractorDlg::OnOK() {
-    UpdateData(true);
-    const int checked = m_nVersion;
-    const ExtractCheck check = CheckExtract();
-    // The version the image was identified as: the user sees it checked.
-    if (m_nVersion != checked) UpdateData(false);
-    switch (check.step) {
-    case Step::Tell:
-        ShowMessage(Icon::Warning, check.text);
-        return;
-    case Step::Ask:
-        if (!prompts_.question(window_, kCaption, check.text)) return;
-        break;
-    case Step::Run:
-        break;
-    }
-    Outcome outcome;
-    {
-        // Released before the box shows, so that the box gets the ordinary cursor.
-        const WaitCursor wait;
-        outcome = Extract();
-    }
-    const bool showFilesPressed =
-        ShowMessage(outcome.icon, outcome.text, outcome.showFiles ? kShowFiles : "");
-    if (!outcome.showFiles || !showFilesPressed) return;
-    const std::string failure = ShowFiles();
-    if (!failure.empty()) ShowMessage(Icon::Error, failure);
+std::string CExtractorDlg::ChooseFolder(const std::string& title, const std::string& start) {
+    return prompts_.chooseFolder(window_, title, start);
 }
 
-bool CExtractorDlg::ShowMessage(Icon icon, const std::string& text,
-                                const std::string& extraButton) {
-    return prompts_.message(window_, icon, kCaption, text, extraButton);
+bool CExtractorDlg::Tell(Icon icon, const std::string& text, const std::string& extraButton) {
+    return prompts_.message(window_, icon, Model::kCaption, text, extraButton);
+}
+
+bool CExtractorDlg::Ask(const std::string& text) {
+    return prompts_.question(window_, Model::kCaption, text);
+}
+
+void CExtractorDlg::ShowBusy(bool busy) {
+    if (busy)
+        cursorBeforeRun_ = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    else
+        SetCursor(cursorBeforeRun_);
 }
 
 void CExtractorDlg::OnCancel() {

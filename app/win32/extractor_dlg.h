@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-// Draws the model's controls as a native dialog and forwards the commands to it; the three members
-// (m_strFolder, m_strRomPath, m_nVersion) and the run are the model's. Texts and paths are in the
-// active code page.
-class CExtractorDlg : public ExtractorDialogModel {
+// Draws the model's controls as a native dialog and forwards the commands to the model it holds,
+// which works on the three members (m_strFolder, m_strRomPath, m_nVersion) and talks back through
+// the pickers and boxes below. Texts and paths are in the active code page.
+class CExtractorDlg : public ExtractorDialogData, private ExtractorDialogView {
 public:
     // The pickers and the message box. The dialog only ever talks to the user through these, so
     // they can be replaced to drive it without one.
@@ -45,6 +45,8 @@ public:
     // The real file and folder pickers and message box.
     static Prompts DefaultPrompts();
     void SetPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+    // The model, for replacing its run, identification and opener.
+    ExtractorDialogModel& Model() { return model_; }
 
     // Runs the dialog until "Close", Escape or the close box ends it; returns IDCANCEL then.
     INT_PTR DoModal(HWND parent = nullptr);
@@ -54,7 +56,7 @@ public:
     HWND Window() const { return window_; }
 
     // Saves the controls into the members (true) or loads the members into the controls (false).
-    void UpdateData(bool save = true);
+    void UpdateData(bool save = true) override;
 
     void OnBrowseRom();
     void OnBrowseFolder();
@@ -78,12 +80,18 @@ private:
     // The version group is one tab stop: the checked button holds it, or the template's first
     // while none is checked (a radio button loses its tab stop when it is cleared).
     void MoveVersionTabStop();
-    // True when the user pressed the box's extra button.
-    bool ShowMessage(Icon icon, const std::string& text, const std::string& extraButton = {});
     std::string ControlText(int id) const;
+
+    std::string OpenFile(const std::string& start) override;
+    std::string ChooseFolder(const std::string& title, const std::string& start) override;
+    bool Tell(Icon icon, const std::string& text, const std::string& extraButton) override;
+    bool Ask(const std::string& text) override;
+    void ShowBusy(bool busy) override;
 
     win32::DialogTemplate template_;
     Prompts prompts_;
+    ExtractorDialogModel model_{*this, *this};
     HWND window_ = nullptr;
     bool modal_ = false;
+    HCURSOR cursorBeforeRun_ = nullptr;
 };

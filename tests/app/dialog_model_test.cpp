@@ -1,9 +1,11 @@
-// The toolkit-free part of the main dialog: the checks of "Extract" and the outcome a run gives.
+// The toolkit-free part of the main dialog: the commands with a view of plain strings, the
+// outcome a run gives, and the shared dialog cases that need no toolkit.
 #include "app/dialog_model.h"
 
 #include "base/path_buffer.h"
 #include "extract/run_message.h"
 #include "platform/file.h"
+#include "tests/support/dialog_cases.h"
 #include "tests/support/rom_builder.h"
 #include "tools/sample/sample_image.h"
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,32 +24,116 @@ namespace {
 
 using Icon = ExtractorDialogModel::Icon;
 
-struct InputCase {
-    const char* name;
-    const char* rom;
-    const char* folder;
-    int version;
-    bool runs;
+// The model with a view whose controls are plain strings: a click on a "..." or on "Extract" is
+// the model's command, a click on a version button checks it.
+class ModelDialog : public test::DialogDriver, private ExtractorDialogView {
+public:
+    using Icon = DialogDriver::Icon;
+
+    ModelDialog() { ReplaceRunAndIdentification(model); }
+
+    void SetText(const char* edit, const std::string& text) override { Edit(edit) = text; }
+    std::string Text(const char* edit) override { return Edit(edit); }
+    void Click(const char* control) override {
+        const std::string name = control;
+        if (name == "romBrowse")
+            model.OnBrowseRom();
+        else if (name == "folderBrowse")
+            model.OnBrowseFolder();
+        else if (name == "extract")
+            model.OnOK();
+        else if (name == "versionJp10" || name == "versionUs")
+            checked_ = name == "versionJp10" ? 0 : 1;
+        else
+            ADD_FAILURE() << "no control " << name;
+    }
+    GameVersion CheckedVersion() override {
+        return checked_ == 0   ? GameVersion::Jp
+               : checked_ == 1 ? GameVersion::Us
+                               : GameVersion::Unknown;
+    }
+    void Drop(const std::vector<std::string>& paths) override {
+        ASSERT_EQ(paths.size(), 1u);
+        model.OnDropFile(paths[0]);
+    }
+    bool WaitCursorShown() override { return busy_; }
+    bool Shown() override { return true; }
+    ExtractorDialogData& Members() override { return data; }
+    void UpdateData(bool save) override {
+        if (save) {
+            data.m_strRomPath = romEdit_;
+            data.m_strFolder = folderEdit_;
+            data.m_nVersion = checked_;
+        } else {
+            romEdit_ = data.m_strRomPath;
+            folderEdit_ = data.m_strFolder;
+            checked_ = data.m_nVersion;
+        }
+    }
+
+    bool IsToolkit() const override { return false; }
+    void Focus(const char*) override { ADD_FAILURE() << "the model has no keyboard"; }
+    std::string Focused() override { return {}; }
+    void Press(Key) override { ADD_FAILURE() << "the model has no keyboard"; }
+
+    ExtractorDialogData data;
+    ExtractorDialogModel model{data, *this};
+
+private:
+    std::string& Edit(const std::string& name) {
+        if (name != "romEdit" && name != "folderEdit") ADD_FAILURE() << "no edit " << name;
+        return name == "romEdit" ? romEdit_ : folderEdit_;
+    }
+
+    std::string OpenFile(const std::string& start) override { return PickRom(start); }
+    std::string ChooseFolder(const std::string& title, const std::string& start) override {
+        return PickFolder(title, start);
+    }
+    bool Tell(Icon icon, const std::string& text, const std::string& extraButton) override {
+        return ShowBox(icon, ExtractorDialogModel::kCaption, text, extraButton);
+    }
+    bool Ask(const std::string& text) override {
+        return AskQuestion(ExtractorDialogModel::kCaption, text);
+    }
+    void ShowBusy(bool busy) override { busy_ = busy; }
+
+    std::string romEdit_, folderEdit_;
+    int checked_ = -1;
+    bool busy_ = false;
 };
 
-class ModelInputTest : public ::testing::TestWithParam<InputCase> {};
+}  // namespace
 
-TEST_P(ModelInputTest, ExtractNeedsBothPathsAndAVersion) {
-    ExtractorDialogModel model;
-    model.m_strRomPath = GetParam().rom;
-    model.m_strFolder = GetParam().folder;
-    model.m_nVersion = GetParam().version;
-    EXPECT_EQ(model.CanExtract(), GetParam().runs);
+std::unique_ptr<test::DialogDriver> test::MakeDialogDriver() {
+    return std::make_unique<ModelDialog>();
 }
 
-INSTANTIATE_TEST_SUITE_P(DialogModel, ModelInputTest,
-                         ::testing::Values(InputCase{"Fresh", "", "", -1, false},
-                                           InputCase{"NoVersion", "a.smc", "out", -1, false},
-                                           InputCase{"NoImage", "", "out", 1, false},
-                                           InputCase{"NoFolder", "a.smc", "", 0, false},
-                                           InputCase{"Jp", "a.smc", "out", 0, true},
-                                           InputCase{"Us", "a.smc", "out", 1, true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+namespace {
+
+using test::DialogCaseTest;
+using test::DialogFailureTest;
+using test::DialogMissingInputTest;
+
+INSTANTIATE_TEST_SUITE_P(DialogModel, DialogCaseTest, ::testing::ValuesIn(test::DialogCases(false)),
+                         test::CaseName<test::DialogCase>);
+INSTANTIATE_TEST_SUITE_P(DialogModel, DialogMissingInputTest,
+                         ::testing::ValuesIn(test::kMissingCases),
+                         test::CaseName<test::MissingCase>);
+INSTANTIATE_TEST_SUITE_P(DialogModel, DialogFailureTest, ::testing::ValuesIn(test::kFailureCases),
+                         test::CaseName<test::FailureCase>);
+
+class DialogModelTest : public ::testing::Test {
+protected:
+    // The model with its three members filled in, the run replaced.
+    void Fill(const std::string& rom, GameVersion version, const std::string& folder) {
+        dialog.data.m_strRomPath = rom;
+        dialog.data.m_strFolder = folder;
+        dialog.data.m_nVersion = VersionIndex(version);
+        dialog.UpdateData(false);
+    }
+
+    ModelDialog dialog;
+};
 
 // A run replaced by one that returns a fixed result and report.
 struct OutcomeCase {
@@ -58,24 +145,24 @@ struct OutcomeCase {
                                       // for the system's separator
 };
 
-class ModelOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+class ModelOutcomeTest : public DialogModelTest,
+                         public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
-    ExtractorDialogModel model;
-    model.m_strRomPath = "/images/dm.smc";
-    model.m_strFolder = "/out";
-    model.m_nVersion = 1;
+    Fill("/images/dm.smc", GameVersion::Us, "/out");
     const OutcomeCase& c = GetParam();
-    model.SetExtraction([&c](const char*, const char*, std::int32_t, ExtractionReport* report) {
+    dialog.runInstead = [&c](const char*, const char*, std::int32_t, ExtractionReport* report) {
         c.fill(*report);
         return c.result;
-    });
-    const ExtractorDialogModel::Outcome outcome = model.Extract();
+    };
+    dialog.model.OnOK();
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    const test::DialogDriver::Box& outcome = dialog.boxes[0];
     EXPECT_EQ(outcome.icon, GetParam().icon);
     for (std::string part : GetParam().inText) {
-        for (const auto& [mark, path] :
-             {std::pair{"{rom}", model.m_strRomPath}, std::pair{"{folder}", model.m_strFolder},
-              std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
+        for (const auto& [mark, path] : {std::pair{"{rom}", dialog.data.m_strRomPath},
+                                         std::pair{"{folder}", dialog.data.m_strFolder},
+                                         std::pair{"{/}", std::string(1, PathBuffer::kSeparator)}})
             if (const std::size_t at = part.find(mark); at != std::string::npos)
                 part.replace(at, std::strlen(mark), path);
         EXPECT_NE(outcome.text.find(part), std::string::npos) << outcome.text << " lacks " << part;
@@ -86,8 +173,8 @@ TEST_P(ModelOutcomeTest, OneSentenceWithTheIconOfItsWeight) {
         EXPECT_EQ(outcome.text.back(), '.');
         ExtractionReport report;
         GetParam().fill(report);
-        std::string line =
-            RunFailureMessage(GetParam().result, report, model.m_strRomPath, model.m_strFolder);
+        std::string line = RunFailureMessage(GetParam().result, report, dialog.data.m_strRomPath,
+                                             dialog.data.m_strFolder);
         EXPECT_NE(outcome.text.find(line.substr(1)), std::string::npos) << outcome.text;
     }
 }
@@ -131,55 +218,45 @@ INSTANTIATE_TEST_SUITE_P(
                     {"{rom}", "item size table"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(DialogModel, RunGetsTheThreeMembers) {
-    ExtractorDialogModel model;
-    model.m_strRomPath = "dm.smc";
-    model.m_strFolder = "out";
-    model.m_nVersion = 1;
-    std::string rom, folder;
-    std::int32_t version = -1;
-    model.SetExtraction([&](const char* r, const char* f, std::int32_t v, ExtractionReport*) {
-        rom = r;
-        folder = f;
-        version = v;
+TEST_F(DialogModelTest, RunGetsTheThreeMembers) {
+    Fill("dm.smc", GameVersion::Us, "out");
+    dialog.runInstead = [](const char*, const char*, std::int32_t, ExtractionReport*) {
         return kRunCompleted;
-    });
-    model.Extract();
-    EXPECT_EQ(rom, "dm.smc");
-    EXPECT_EQ(folder, "out");
-    EXPECT_EQ(version, 1);
+    };
+    dialog.model.OnOK();
+    ASSERT_EQ(dialog.runs.size(), 1u);
+    EXPECT_EQ(dialog.runs[0].rom, "dm.smc");
+    EXPECT_EQ(dialog.runs[0].folder, "out");
+    EXPECT_EQ(dialog.runs[0].version, VersionIndex(GameVersion::Us));
 }
 
-TEST(DialogModel, FileErrorOfTheImageIsAnErrorNamingPathAndReason) {
-    ExtractorDialogModel model;
-    model.m_strRomPath = "dm.smc";
-    model.m_strFolder = "out";
-    model.m_nVersion = 0;
-    model.SetExtraction(
-        [](const char* rom, const char*, std::int32_t, ExtractionReport*) -> std::int32_t {
-            throw platform::FileError("read", rom, EIO);
-        });
-    const ExtractorDialogModel::Outcome outcome = model.Extract();
-    EXPECT_EQ(outcome.icon, Icon::Error);
-    EXPECT_NE(outcome.text.find("dm.smc"), std::string::npos) << outcome.text;
-    EXPECT_NE(outcome.text.find(std::strerror(EIO)), std::string::npos) << outcome.text;
+TEST_F(DialogModelTest, FileErrorOfTheImageIsAnErrorNamingPathAndReason) {
+    Fill("dm.smc", GameVersion::Jp, "out");
+    dialog.runInstead = [](const char* rom, const char*, std::int32_t,
+                           ExtractionReport*) -> std::int32_t {
+        throw platform::FileError("read", rom, EIO);
+    };
+    dialog.model.OnOK();
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_EQ(dialog.boxes[0].icon, Icon::Error);
+    EXPECT_NE(dialog.boxes[0].text.find("dm.smc"), std::string::npos) << dialog.boxes[0].text;
+    EXPECT_NE(dialog.boxes[0].text.find(std::strerror(EIO)), std::string::npos)
+        << dialog.boxes[0].text;
+    EXPECT_FALSE(dialog.WaitCursorShown());
 }
 
-TEST(DialogModel, RealRunOfAGoodImageIsDone) {
-    test::TempDir dir;
-    test::RomBuilder().WriteTo(dir / "dm.smc");
-    ExtractorDialogModel model;
-    model.m_strRomPath = dir / "dm.smc";
-    model.m_strFolder = dir.Path();
-    model.m_nVersion = 0;
-    const ExtractorDialogModel::Outcome outcome = model.Extract();
-    EXPECT_EQ(outcome.icon, Icon::Information);
-    EXPECT_EQ(outcome.text, "Done");
-    EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
+TEST_F(DialogModelTest, RealRunOfAGoodImageIsDone) {
+    test::RomBuilder().WriteTo(dialog.dir / "dm.smc");
+    Fill(dialog.dir / "dm.smc", GameVersion::Jp, dialog.dir.Path());
+    dialog.model.OnOK();
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_EQ(dialog.boxes[0].icon, Icon::Information);
+    EXPECT_EQ(dialog.boxes[0].text, "Done");
+    EXPECT_TRUE(test::FileExists(dialog.dir / "Raw/694.bin"));
 }
 
-TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
-    test::TempDir dir;
+TEST_F(DialogModelTest, FolderPickerStartsOnlyOnAnExistingFolder) {
+    const test::TempDir& dir = dialog.dir;
     test::WriteFile(dir / "file", {1});
     struct Case {
         std::string text;
@@ -194,9 +271,8 @@ TEST(DialogModel, FolderPickerStartsOnlyOnAnExistingFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " | " + c.current);
-        ExtractorDialogModel model;
-        model.m_strFolder = c.text;
-        EXPECT_EQ(model.FolderPickerStart(c.current), c.start);
+        dialog.data.m_strFolder = c.text;
+        EXPECT_EQ(dialog.model.FolderPickerStart(c.current), c.start);
     }
 }
 
@@ -217,9 +293,10 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
     struct Game {
         const char* name;
         sample::Game game;
-        int version;
+        GameVersion version;
     };
-    for (const Game& game : {Game{"jp", sample::Game::Jp, 0}, Game{"us", sample::Game::Us, 1}}) {
+    for (const Game& game : {Game{"jp", sample::Game::Jp, GameVersion::Jp},
+                             Game{"us", sample::Game::Us, GameVersion::Us}}) {
         SCOPED_TRACE(game.name);
         test::TempDir dir;
         const std::vector<std::uint8_t> headered = sample::BuildSampleImage(game.game).bytes;
@@ -228,16 +305,20 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
                                                                   headered.end()));
         for (const char* form : {"smc", "sfc"}) {
             SCOPED_TRACE(form);
-            ExtractorDialogModel model;
-            model.ChooseRom(dir / ("dm." + std::string(form)));
-            EXPECT_EQ(model.m_nVersion, game.version);
-            model.m_strFolder = dir / form;
-            std::filesystem::create_directory(model.m_strFolder);
-            const ExtractorDialogModel::ExtractCheck check = model.CheckExtract();
-            EXPECT_EQ(check.step, ExtractorDialogModel::Step::Run) << check.text;
-            const ExtractorDialogModel::Outcome outcome = model.Extract();
-            EXPECT_EQ(outcome.icon, Icon::Information) << outcome.text;
-            EXPECT_EQ(outcome.text, "Done");
+            ModelDialog dialog;
+            dialog.model.SetIdentification([](const char* rom) { return IdentifyImage(rom); });
+            dialog.pickedRom = dir / ("dm." + std::string(form));
+            dialog.Click("romBrowse");
+            EXPECT_EQ(dialog.CheckedVersion(), game.version);
+            EXPECT_EQ(dialog.data.m_nVersion, VersionIndex(game.version));
+            const std::string output = dir / form;
+            std::filesystem::create_directory(output);
+            dialog.SetText("folderEdit", output);
+            dialog.Click("extract");
+            EXPECT_TRUE(dialog.questions.empty());
+            ASSERT_EQ(dialog.boxes.size(), 1u);
+            EXPECT_EQ(dialog.boxes[0].icon, Icon::Information) << dialog.boxes[0].text;
+            EXPECT_EQ(dialog.boxes[0].text, "Done");
         }
         const auto fromHeadered = Tree(dir / "smc");
         EXPECT_GT(fromHeadered.size(), 695u);
@@ -246,21 +327,20 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
 }
 
 // An image cut inside its items still extracts, but says so in place of "Done".
-TEST(DialogModel, ImageCutInsideItsItemsGivesAWarning) {
-    test::TempDir dir;
+TEST_F(DialogModelTest, ImageCutInsideItsItemsGivesAWarning) {
     std::vector<std::uint8_t> image = sample::BuildSampleImage(sample::Game::Us).bytes;
     image.resize(image.size() - image.size() / 4);
-    test::WriteFile(dir / "cut.smc", image);
-    ExtractorDialogModel model;
-    model.m_strRomPath = dir / "cut.smc";
-    model.m_strFolder = dir.Path();
-    model.m_nVersion = 1;
-    EXPECT_EQ(model.CheckExtract().step, ExtractorDialogModel::Step::Run);
-    const ExtractorDialogModel::Outcome outcome = model.Extract();
-    EXPECT_EQ(outcome.icon, Icon::Warning);
-    EXPECT_EQ(outcome.text.rfind("The image ends inside ", 0), 0u) << outcome.text;
-    EXPECT_TRUE(outcome.showFiles);
-    EXPECT_TRUE(test::FileExists(dir / "Raw/694.bin"));
+    test::WriteFile(dialog.dir / "cut.smc", image);
+    dialog.model.SetIdentification([](const char* rom) { return IdentifyImage(rom); });
+    Fill(dialog.dir / "cut.smc", GameVersion::Us, dialog.dir.Path());
+    dialog.model.OnOK();
+    EXPECT_TRUE(dialog.questions.empty());
+    EXPECT_EQ(dialog.runs.size(), 1u);
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_EQ(dialog.boxes[0].icon, Icon::Warning);
+    EXPECT_EQ(dialog.boxes[0].text.rfind("The image ends inside ", 0), 0u) << dialog.boxes[0].text;
+    EXPECT_EQ(dialog.boxes[0].extraButton, "Show files");
+    EXPECT_TRUE(test::FileExists(dialog.dir / "Raw/694.bin"));
 }
 
 }  // namespace

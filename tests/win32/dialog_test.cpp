@@ -1,11 +1,9 @@
-// The native main dialog, driven by window messages with its pickers and message box replaced, and
-// the real pickers opened and answered through their windows.
+// The native main dialog, driven by window messages with its pickers and message box replaced (the
+// shared dialog cases, and what only this dialog draws), and the real pickers opened and answered
+// through their windows.
 #include "app/win32/extractor_dlg.h"
 
-#include "base/output_folders.h"
-#include "extract/identify_image.h"
-#include "extract/run_message.h"
-#include "platform/file.h"
+#include "tests/support/dialog_cases.h"
 #include "tests/support/rom_builder.h"
 
 #include <ole2.h>
@@ -15,12 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,29 +24,7 @@ namespace {
 
 using Icon = ExtractorDialogModel::Icon;
 
-constexpr int kIdRomEdit = 1000, kIdRomBrowse = 1001, kIdFolderEdit = 1002, kIdFolderBrowse = 1004,
-              kIdJp = 1005, kIdUs = 1006;
-
-bool WaitCursorShown() { return GetCursor() == LoadCursor(nullptr, IDC_WAIT); }
-
-// What the identification tells of an image; readable with a matching checksum.
-ImageIdentity Identity(GameVersion version, bool confident) {
-    ImageIdentity identity;
-    identity.readable = true;
-    identity.headerPresent = true;
-    identity.headerValid = true;
-    identity.checksumComputed = true;
-    identity.checksumOk = true;
-    identity.version = version;
-    identity.confident = confident;
-    return identity;
-}
-
-ImageIdentity Unreadable(int error) {
-    ImageIdentity identity;
-    identity.openError = error;
-    return identity;
-}
+constexpr int kIdRomEdit = 1000, kIdFolderEdit = 1002, kIdJp = 1005, kIdUs = 1006;
 
 std::string WindowText(HWND window) {
     char text[1024] = {};
@@ -109,81 +83,71 @@ void Pump(HWND dialog) {
     }
 }
 
-class Win32DialogTest : public ::testing::Test {
+// The dialog's controls by their template names.
+int ControlId(const std::string& name) {
+    for (const ExtractorDialogModel::ControlTemplate& control : ExtractorDialogModel::kControls)
+        if (name == control.name) return control.id;
+    ADD_FAILURE() << "no control " << name;
+    return 0;
+}
+
+std::string ControlName(int id) {
+    for (const ExtractorDialogModel::ControlTemplate& control : ExtractorDialogModel::kControls)
+        if (control.id == id) return control.name;
+    return "id " + std::to_string(id);
+}
+
+class Win32Dialog : public test::DialogDriver {
 public:
-    Win32DialogTest() {
+    Win32Dialog() {
         CExtractorDlg::Prompts prompts;
         prompts.openFile = [this](HWND owner, const std::string& start, const std::string& filter) {
             EXPECT_EQ(owner, window);
-            romPickerStarts.push_back(start);
             romFilters.push_back(filter);
-            if (duringPick) duringPick();
-            return pickedRom;
+            return PickRom(start);
         };
         prompts.chooseFolder = [this](HWND owner, const std::string& title,
                                       const std::string& start) {
             EXPECT_EQ(owner, window);
-            folderPickerTitles.push_back(title);
-            folderPickerStarts.push_back(start);
-            if (duringPick) duringPick();
-            return pickedFolder;
+            return PickFolder(title, start);
         };
         prompts.message = [this](HWND owner, Icon icon, const std::string& caption,
                                  const std::string& text, const std::string& extraButton) {
             EXPECT_EQ(owner, window);
-            boxes.push_back({icon, caption, text, extraButton, WaitCursorShown()});
-            return pressExtraButton && !extraButton.empty();
+            return ShowBox(icon, caption, text, extraButton);
         };
         prompts.question = [this](HWND owner, const std::string& caption, const std::string& text) {
             EXPECT_EQ(owner, window);
-            questions.push_back({Icon::Warning, caption, text, {}, WaitCursorShown()});
-            return answerYes;
+            return AskQuestion(caption, text);
         };
         dialog.SetPrompts(prompts);
-        // Unless a test says otherwise, an image tells no version and warns of nothing, so that
-        // the checks and runs below do not depend on the identification.
-        dialog.SetIdentification([this](const char* rom) {
-            identified.push_back(rom);
-            return identity;
-        });
-        dialog.SetOpener([this](const char* folder) {
-            opened.push_back(folder);
-            return openerError;
-        });
-        dialog.SetExtraction([this](const char* rom, const char* folder, std::int32_t version,
-                                    ExtractionReport* report) {
-            runs.push_back({rom, folder, version, WaitCursorShown()});
-            if (runInstead) return runInstead(rom, folder, version, report);
-            return RunExtraction(rom, folder, version, report);
-        });
+        ReplaceRunAndIdentification(dialog.Model());
         window = dialog.Create();
         Pump(window);
     }
 
     HWND Control(int id) { return GetDlgItem(window, id); }
-    std::string Text(int id) { return WindowText(Control(id)); }
+    HWND Control(const char* name) { return Control(ControlId(name)); }
+    bool Checked(int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+
+    void SetText(const char* edit, const std::string& text) override {
+        SetWindowTextA(Control(edit), text.c_str());
+    }
+    std::string Text(const char* edit) override { return WindowText(Control(edit)); }
     // BM_CLICK presses and releases the button as a mouse click does: the button notifies the
     // dialog, and a radio button checks itself and clears the other.
-    void Click(int id) {
-        SendMessageA(Control(id), BM_CLICK, 0, 0);
+    void Click(const char* control) override {
+        SendMessageA(Control(control), BM_CLICK, 0, 0);
         Pump(window);
     }
-    void Key(HWND target, WPARAM key) {
-        PostMessageA(target, WM_KEYDOWN, key, 1);
-        PostMessageA(target, WM_KEYUP, key, 0xC0000001);
-        Pump(window);
+    GameVersion CheckedVersion() override {
+        if (Checked(kIdJp)) return GameVersion::Jp;
+        if (Checked(kIdUs)) return GameVersion::Us;
+        return GameVersion::Unknown;
     }
-    bool Checked(int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
-    // The version buttons as a text: "JP", "US" or "none".
-    std::string CheckedVersion() {
-        if (Checked(kIdJp)) return "JP";
-        if (Checked(kIdUs)) return "US";
-        return "none";
-    }
-
     // Drops the files on the dialog as the shell does: WM_DROPFILES with a DROPFILES block that
     // lists the paths, each ended by a NUL, and a final NUL. The dialog frees the block.
-    void Drop(const std::vector<std::string>& paths) {
+    void Drop(const std::vector<std::string>& paths) override {
         std::string list;
         for (const std::string& path : paths) list += path + '\0';
         list += '\0';
@@ -198,65 +162,47 @@ public:
         SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
         Pump(window);
     }
+    bool WaitCursorShown() override { return GetCursor() == LoadCursor(nullptr, IDC_WAIT); }
+    bool Shown() override { return IsWindowVisible(window); }
+    ExtractorDialogData& Members() override { return dialog; }
+    void UpdateData(bool save) override { dialog.UpdateData(save); }
 
-    // Types into the controls as a user would; version -1 leaves both buttons clear.
-    void Fill(const std::string& rom, int version, const std::string& folder) {
-        SetWindowTextA(Control(kIdRomEdit), rom.c_str());
-        SetWindowTextA(Control(kIdFolderEdit), folder.c_str());
-        if (version == 0) Click(kIdJp);
-        if (version == 1) Click(kIdUs);
+    void Focus(const char* control) override { SetFocus(Control(control)); }
+    std::string Focused() override { return ControlName(GetDlgCtrlID(GetFocus())); }
+    void Press(Key key) override {
+        const WPARAM keys[] = {VK_TAB, VK_SPACE, VK_UP, VK_DOWN, VK_RETURN};
+        HWND target = GetFocus();
+        PostMessageA(target, WM_KEYDOWN, keys[static_cast<int>(key)], 1);
+        PostMessageA(target, WM_KEYUP, keys[static_cast<int>(key)], 0xC0000001);
+        Pump(window);
     }
 
-    std::string GoodImage() {
-        const std::string path = dir / "dm.smc";
-        test::RomBuilder().WriteTo(path);
-        return path;
-    }
-
-    // Runs the fixture image into a fresh folder and expects "Done".
-    void ExpectGoodRun() {
-        const std::string output = dir / ("out" + std::to_string(runs.size()));
-        std::filesystem::create_directory(output);
-        Fill(GoodImage(), Checked(kIdJp) || Checked(kIdUs) ? -1 : 0, output);
-        boxes.clear();
-        Click(IDOK);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].icon, Icon::Information);
-        EXPECT_EQ(boxes[0].text, "Done");
-        EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
-    }
-
-    struct Box {
-        Icon icon;
-        std::string caption;
-        std::string text;
-        std::string extraButton;
-        bool waitCursorShown;
-    };
-    struct Run {
-        std::string rom;
-        std::string folder;
-        std::int32_t version;
-        bool waitCursorShown;
-    };
-
-    test::TempDir dir;
     CExtractorDlg dialog;
     HWND window = nullptr;
-    std::vector<Box> boxes;
-    std::vector<Run> runs;
-    ExtractorDialogModel::Extraction runInstead;
-    std::vector<Box> questions;
-    bool answerYes = false;
-    bool pressExtraButton = false;
-    ImageIdentity identity = Identity(GameVersion::Unknown, false);
-    std::vector<std::string> identified;
-    std::vector<std::string> opened;
-    int openerError = 0;
-    std::vector<std::string> romPickerStarts, romFilters, folderPickerTitles, folderPickerStarts;
-    std::string pickedRom, pickedFolder;
-    std::function<void()> duringPick;
+    std::vector<std::string> romFilters;
 };
+
+}  // namespace
+
+std::unique_ptr<test::DialogDriver> test::MakeDialogDriver() {
+    return std::make_unique<Win32Dialog>();
+}
+
+namespace {
+
+using test::DialogCaseTest;
+using test::DialogFailureTest;
+using test::DialogMissingInputTest;
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, DialogCaseTest, ::testing::ValuesIn(test::DialogCases(true)),
+                         test::CaseName<test::DialogCase>);
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, DialogMissingInputTest,
+                         ::testing::ValuesIn(test::kMissingCases),
+                         test::CaseName<test::MissingCase>);
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, DialogFailureTest, ::testing::ValuesIn(test::kFailureCases),
+                         test::CaseName<test::FailureCase>);
+
+class Win32DialogTest : public ::testing::Test, public Win32Dialog {};
 
 // The template as written down for the dialog, in the order of the controls (their tab order).
 struct ExpectedControl {
@@ -368,642 +314,16 @@ TEST_F(Win32DialogTest, OpensWithTemplate101AndNothingChosen) {
     EXPECT_TRUE(dialog.m_strFolder.empty());
 }
 
-// The version group is one tab stop: Tab reaches the checked button, or the first one while none
-// is checked, and passes the other by. The arrow keys move within the group, checking as they go,
-// and the tab stop moves along.
-TEST_F(Win32DialogTest, TabReachesTheVersionGroupOnceAndArrowsMoveWithinIt) {
-    auto tabOrder = [&] {
-        SetFocus(Control(kIdRomEdit));
-        std::vector<int> order;
-        for (int press = 0; press < 8; ++press) {
-            order.push_back(GetDlgCtrlID(GetFocus()));
-            Key(GetFocus(), VK_TAB);
-        }
-        return order;
-    };
-    auto through = [](int version) {
-        return std::vector<int>{kIdRomEdit,      kIdRomBrowse, version,  kIdFolderEdit,
-                                kIdFolderBrowse, IDOK,         IDCANCEL, kIdRomEdit};
-    };
-    EXPECT_EQ(tabOrder(), through(kIdJp));
-
-    // From the keyboard alone: Tab to the group, Space checks its first button.
-    SetFocus(Control(kIdRomEdit));
-    Key(GetFocus(), VK_TAB);
-    Key(GetFocus(), VK_TAB);
-    ASSERT_EQ(GetFocus(), Control(kIdJp));
-    Key(GetFocus(), VK_SPACE);
-    EXPECT_EQ(CheckedVersion(), "JP");
-    EXPECT_EQ(dialog.m_nVersion, -1);  // the members follow at the next exchange
-
-    Key(GetFocus(), VK_DOWN);
-    EXPECT_EQ(GetFocus(), Control(kIdUs));
-    EXPECT_EQ(CheckedVersion(), "US");
-    EXPECT_EQ(tabOrder(), through(kIdUs));
-    SetFocus(Control(kIdUs));
-    Key(GetFocus(), VK_UP);
-    EXPECT_EQ(GetFocus(), Control(kIdJp));
-    EXPECT_EQ(CheckedVersion(), "JP");
-
-    // A version loaded from the members takes the tab stop as well, and none gives it back to
-    // the first button.
-    dialog.m_nVersion = 1;
-    dialog.UpdateData(false);
-    EXPECT_EQ(tabOrder(), through(kIdUs));
-    dialog.m_nVersion = -1;
-    dialog.UpdateData(false);
-    EXPECT_EQ(tabOrder(), through(kIdJp));
-}
-
-struct MissingCase {
-    const char* name;
-    const char* rom;  // "" none, "image" a real one
-    int version;
-    bool folder;
-    ImageIdentity identity;
-    const char* checkedAfter;
-    const char* text;                     // the sentence the message starts with
-    std::vector<std::string> alsoInText;  // "{rom}" stands for the image's path
-};
-
-class Win32MissingInputTest : public Win32DialogTest,
-                              public ::testing::WithParamInterface<MissingCase> {};
-
-TEST_P(Win32MissingInputTest, ExtractSaysWhatIsMissingAndRunsNothing) {
-    const MissingCase& c = GetParam();
-    identity = c.identity;
-    const std::string output = dir / "out";
-    std::filesystem::create_directory(output);
-    const std::string rom = std::string(c.rom) == "image" ? GoodImage() : c.rom;
-    Fill(rom, c.version, c.folder ? output : "");
-    Click(IDOK);
-
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(questions.empty());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, Icon::Warning);
-    EXPECT_EQ(boxes[0].caption, "Quillmere");
-    EXPECT_TRUE(boxes[0].extraButton.empty());
-    EXPECT_FALSE(boxes[0].waitCursorShown);
-    const std::string& text = boxes[0].text;
-    EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
-    for (std::string part : c.alsoInText) {
-        if (const std::size_t at = part.find("{rom}"); at != std::string::npos)
-            part.replace(at, 5, rom);
-        EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
-    }
-    EXPECT_EQ(CheckedVersion(), c.checkedAfter);
-    EXPECT_FALSE(test::FileExists(output + "/Raw"));
-    EXPECT_FALSE(WaitCursorShown());
-    EXPECT_TRUE(IsWindowVisible(window));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Dialog, Win32MissingInputTest,
-    ::testing::Values(
-        MissingCase{"Fresh",
-                    "",
-                    -1,
-                    false,
-                    Identity(GameVersion::Unknown, false),
-                    "none",
-                    "Extract needs the image file, the game version and the output folder.",
-                    {}},
-        MissingCase{"NoImage",
-                    "",
-                    1,
-                    true,
-                    Identity(GameVersion::Unknown, false),
-                    "US",
-                    "Extract needs the image file.",
-                    {}},
-        MissingCase{"NoFolder",
-                    "image",
-                    0,
-                    false,
-                    Identity(GameVersion::Us, true),
-                    "JP",
-                    "Extract needs the output folder.",
-                    {}},
-        MissingCase{"NoVersionOfAnUnknownImage",
-                    "image",
-                    -1,
-                    true,
-                    Identity(GameVersion::Unknown, false),
-                    "none",
-                    "Extract needs the game version.",
-                    {"{rom}", "could not be told"}},
-        MissingCase{"NoVersionOfAnUnconfirmedImage",
-                    "image",
-                    -1,
-                    true,
-                    Identity(GameVersion::Us, false),
-                    "none",
-                    "Extract needs the game version.",
-                    {"{rom}", "DM snes US", "not confirm"}},
-        MissingCase{"NoVersionOfAnUnreadableImage",
-                    "typed.smc",
-                    -1,
-                    true,
-                    Unreadable(ENOENT),
-                    "none",
-                    "Extract needs the game version.",
-                    {"{rom}", std::strerror(ENOENT)}},
-        // The identified version is checked even while the folder is still missing.
-        MissingCase{"NoFolderNoVersionOfAKnownImage",
-                    "image",
-                    -1,
-                    false,
-                    Identity(GameVersion::Jp, true),
-                    "JP",
-                    "Extract needs the output folder.",
-                    {}}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-// A pick or a drop of an image checks the version it is identified as, while none is checked; an
-// identification that its archive does not confirm checks nothing, and a checked version stays.
-TEST_F(Win32DialogTest, ChosenImageChecksItsIdentifiedVersion) {
-    struct Case {
-        const char* name;
-        int before;
-        ImageIdentity identity;
-        const char* after;
-    };
-    const Case cases[] = {
-        {"Jp", -1, Identity(GameVersion::Jp, true), "JP"},
-        {"Us", -1, Identity(GameVersion::Us, true), "US"},
-        {"Unconfirmed", -1, Identity(GameVersion::Us, false), "none"},
-        {"Unknown", -1, Identity(GameVersion::Unknown, false), "none"},
-        {"AlreadyChecked", 0, Identity(GameVersion::Us, true), "JP"},
-    };
-    const std::string rom = GoodImage();
-    for (const bool drop : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (drop ? " dropped" : " picked"));
-            dialog.m_nVersion = c.before;
-            dialog.UpdateData(false);
-            SetWindowTextA(Control(kIdRomEdit), "typed.smc");
-            identity = c.identity;
-            if (drop) {
-                Drop({rom});
-            } else {
-                pickedRom = rom;
-                Click(kIdRomBrowse);
-            }
-            EXPECT_EQ(Text(kIdRomEdit), rom);
-            EXPECT_EQ(CheckedVersion(), c.after);
-            EXPECT_EQ(dialog.m_nVersion, c.after == std::string("JP")   ? 0
-                                         : c.after == std::string("US") ? 1
-                                                                        : -1);
-        }
-    }
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(boxes.empty());
-}
-
-// A drop takes one file that is not a folder; several files or a folder change nothing.
-TEST_F(Win32DialogTest, DropTakesOneFile) {
-    const std::string rom = GoodImage();
-    identity = Identity(GameVersion::Us, true);
-    struct Case {
-        const char* name;
-        std::vector<std::string> paths;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"Folder", {dir.Path()}, false},
-        {"TwoFiles", {rom, rom}, false},
-        {"File", {rom}, true},
-    };
-    SetWindowTextA(Control(kIdRomEdit), "typed.smc");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Drop(c.paths);
-        EXPECT_EQ(Text(kIdRomEdit), c.taken ? rom : "typed.smc");
-        EXPECT_EQ(CheckedVersion(), c.taken ? "US" : "none");
-    }
-    // Only the dropped image was looked at.
-    EXPECT_EQ(identified, std::vector<std::string>{rom});
-    EXPECT_TRUE(boxes.empty());
-}
-
-struct VersionCase {
-    const char* name;
-    int radio;
-    std::int32_t index;
-};
-
-class Win32ExtractTest : public Win32DialogTest,
-                         public ::testing::WithParamInterface<VersionCase> {};
-
-// The whole way a user goes: both "..." with the pickers answering, a version, "Extract".
-TEST_P(Win32ExtractTest, PickedInputsRunAndSayDone) {
-    const std::string rom = GoodImage();
-    const std::string output = dir / "out";
-    std::filesystem::create_directory(output);
-    pickedRom = rom;
-    pickedFolder = output;
-    Click(kIdRomBrowse);
-    Click(GetParam().radio);
-    Click(kIdFolderBrowse);
-    EXPECT_EQ(Text(kIdRomEdit), rom);
-    EXPECT_EQ(Text(kIdFolderEdit), output);
-    Click(IDOK);
-
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].rom, rom);
-    EXPECT_EQ(runs[0].folder, output);
-    EXPECT_EQ(runs[0].version, GetParam().index);
-    EXPECT_TRUE(runs[0].waitCursorShown);
-    for (unsigned item = 0; item < 695; ++item) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/Raw/%03u.bin", item);
-        ASSERT_TRUE(test::FileExists(output + name)) << name;
-    }
-    EXPECT_FALSE(test::FileExists(output + "/Raw/695.bin"));
-
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, Icon::Information);
-    EXPECT_EQ(boxes[0].caption, "Quillmere");
-    EXPECT_EQ(boxes[0].text, "Done");
-    EXPECT_EQ(boxes[0].extraButton, "Show files");
-    EXPECT_FALSE(boxes[0].waitCursorShown);
-    EXPECT_FALSE(WaitCursorShown());
-
-    // The dialog stays open showing what it showed, and a second run goes into the same folder.
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(Text(kIdRomEdit), rom);
-    EXPECT_EQ(Text(kIdFolderEdit), output);
-    test::WriteFile(output + "/Raw/000.bin", {1, 2, 3});
-    Click(IDOK);
-    EXPECT_EQ(runs.size(), 2u);
-    EXPECT_TRUE(test::ReadFile(output + "/Raw/000.bin").empty());
-    EXPECT_EQ(boxes.size(), 2u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32ExtractTest,
-                         ::testing::Values(VersionCase{"Jp10", kIdJp, 0},
-                                           VersionCase{"Us", kIdUs, 1}),
-                         [](const auto& row) { return std::string(row.param.name); });
-
-class Win32EnterTest : public Win32DialogTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(Win32EnterTest, EnterInAnEditRunsTheExtraction) {
-    const std::string output = dir / "out";
-    std::filesystem::create_directory(output);
-    Fill(GoodImage(), 1, output);
-    SetFocus(Control(GetParam()));
-    Key(Control(GetParam()), VK_RETURN);
-    EXPECT_EQ(runs.size(), 1u);
-    EXPECT_TRUE(test::FileExists(output + "/Raw/000.bin"));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Done");
-    EXPECT_TRUE(IsWindowVisible(window));
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Dialog, Win32EnterTest, ::testing::Values(kIdRomEdit, kIdFolderEdit),
-                         [](const auto& row) {
-                             return row.param == kIdRomEdit ? "Rom" : "Folder";
-                         });
-
-TEST_F(Win32DialogTest, PickersStartFromTheTextsAndCancellingChangesNothing) {
-    Fill("typed.smc", 1, dir.Path());
-    Click(kIdRomBrowse);
-    Click(kIdFolderBrowse);
-    ASSERT_EQ(romPickerStarts.size(), 1u);
-    EXPECT_EQ(romPickerStarts[0], "typed.smc");
-    // The copier-header form first, then headerless images and any file: each entry shown by its
-    // name and matching its pattern.
+// The copier-header form first, then headerless images and any file: each entry shown by its name
+// and matching its pattern, in the system's form.
+TEST_F(Win32DialogTest, ImagePickerListsTheModelsEntries) {
+    Click("romBrowse");
+    // The literal's own NUL is the list's final one.
     constexpr char kFilter[] =
-        "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";  // and the
-                                                                                       // literal's
-                                                                                       // own NUL
+        "DM.SMC (*.smc)\0*.smc\0Headerless image (*.sfc)\0*.sfc\0All files (*)\0*\0";
+    ASSERT_EQ(romFilters.size(), 1u);
     EXPECT_EQ(romFilters[0], std::string(kFilter, sizeof kFilter));
-    ASSERT_EQ(folderPickerStarts.size(), 1u);
-    EXPECT_EQ(folderPickerStarts[0], dir.Path());
-    EXPECT_EQ(folderPickerTitles[0], "Select folder for extraction.");
-
-    EXPECT_EQ(Text(kIdRomEdit), "typed.smc");
-    EXPECT_EQ(Text(kIdFolderEdit), dir.Path());
-    EXPECT_TRUE(Checked(kIdUs));
-    EXPECT_TRUE(boxes.empty());
 }
-
-TEST_F(Win32DialogTest, FolderPickerOpensOnlyOnAnExistingFolder) {
-    test::WriteFile(dir / "file", {1});
-    char current[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof current, current);
-    struct Case {
-        std::string text;
-        std::string start;  // empty: the picker stays shut
-    };
-    const Case cases[] = {
-        {"", current},         {dir.Path(), dir.Path()},
-        {dir / "missing", ""}, {dir / "missing/deeper", ""},
-        {dir / "file", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        folderPickerStarts.clear();
-        SetWindowTextA(Control(kIdFolderEdit), c.text.c_str());
-        Click(kIdFolderBrowse);
-        if (c.start.empty()) {
-            EXPECT_TRUE(folderPickerStarts.empty());
-        } else {
-            ASSERT_EQ(folderPickerStarts.size(), 1u);
-            EXPECT_EQ(folderPickerStarts[0], c.start);
-        }
-        EXPECT_EQ(Text(kIdFolderEdit), c.text);
-    }
-}
-
-// A pick reloads every control from the members, which hold what the controls showed when the
-// button was pressed: whatever changed while the picker was open is undone.
-TEST_F(Win32DialogTest, PickReloadsTheControlsFromTheMembers) {
-    struct Case {
-        int button;
-        int pickedEdit;
-        int otherEdit;
-    };
-    const Case cases[] = {{kIdRomBrowse, kIdRomEdit, kIdFolderEdit},
-                          {kIdFolderBrowse, kIdFolderEdit, kIdRomEdit}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        Fill("typed.smc", 1, dir.Path());
-        const std::string otherBefore = Text(c.otherEdit);
-        pickedRom = dir / "picked.smc";
-        pickedFolder = dir / "picked";
-        duringPick = [&] {
-            SetWindowTextA(Control(c.otherEdit), "changed meanwhile");
-            CheckRadioButton(window, kIdJp, kIdUs, kIdJp);
-        };
-        Click(c.button);
-        duringPick = nullptr;
-
-        const std::string& picked = c.pickedEdit == kIdRomEdit ? pickedRom : pickedFolder;
-        EXPECT_EQ(Text(c.pickedEdit), picked);
-        EXPECT_EQ(Text(c.otherEdit), otherBefore);
-        EXPECT_TRUE(Checked(kIdUs));
-        EXPECT_FALSE(Checked(kIdJp));
-        EXPECT_EQ(dialog.m_nVersion, 1);
-    }
-}
-
-TEST_F(Win32DialogTest, DataExchangeLoadsAndSavesTheMembers) {
-    for (const int version : {0, 1, -1}) {
-        SCOPED_TRACE(version);
-        dialog.m_strRomPath = "rom.smc";
-        dialog.m_strFolder = "out";
-        dialog.m_nVersion = version;
-        dialog.UpdateData(false);
-        EXPECT_EQ(Text(kIdRomEdit), "rom.smc");
-        EXPECT_EQ(Text(kIdFolderEdit), "out");
-        EXPECT_EQ(Checked(kIdJp), version == 0);
-        EXPECT_EQ(Checked(kIdUs), version == 1);
-        dialog.m_strRomPath.clear();
-        dialog.m_strFolder.clear();
-        dialog.m_nVersion = 7;
-        dialog.UpdateData(true);
-        EXPECT_EQ(dialog.m_strRomPath, "rom.smc");
-        EXPECT_EQ(dialog.m_strFolder, "out");
-        EXPECT_EQ(dialog.m_nVersion, version);
-    }
-}
-
-// With a typed path and no version checked, "Extract" (or Enter) checks the version a confident
-// identification gives and runs it.
-TEST_F(Win32DialogTest, ExtractWithNoVersionCheckedUsesAConfidentIdentification) {
-    const std::string rom = GoodImage();
-    struct Way {
-        const char* name;
-        GameVersion version;
-        std::function<void()> press;
-    };
-    const Way ways[] = {
-        {"ExtractUs", GameVersion::Us, [&] { Click(IDOK); }},
-        {"EnterJp", GameVersion::Jp,
-         [&] {
-             SetFocus(Control(kIdFolderEdit));
-             Key(Control(kIdFolderEdit), VK_RETURN);
-         }},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        runs.clear();
-        boxes.clear();
-        dialog.m_nVersion = -1;
-        dialog.UpdateData(false);
-        identity = Identity(way.version, true);
-        const std::string output = dir / way.name;
-        std::filesystem::create_directory(output);
-        Fill(rom, -1, output);
-        way.press();
-        EXPECT_EQ(CheckedVersion(), way.version == GameVersion::Us ? "US" : "JP");
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0].version, VersionIndex(way.version));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Done");
-        EXPECT_TRUE(test::FileExists(output + "/Raw/694.bin"));
-    }
-    EXPECT_TRUE(questions.empty());
-}
-
-// A checked version that a confident identification contradicts is asked about first: Yes runs
-// it as checked, No changes nothing. An agreeing or unconfirmed identification asks nothing.
-TEST_F(Win32DialogTest, CheckedVersionAgainstTheIdentificationIsAskedAbout) {
-    struct Case {
-        const char* name;
-        ImageIdentity identity;
-        bool asked;
-        bool answerYes;
-        bool runs;
-    };
-    const Case cases[] = {
-        {"MismatchYes", Identity(GameVersion::Us, true), true, true, true},
-        {"MismatchNo", Identity(GameVersion::Us, true), true, false, false},
-        {"Agrees", Identity(GameVersion::Jp, true), false, false, true},
-        {"Unconfirmed", Identity(GameVersion::Us, false), false, false, true},
-    };
-    const std::string rom = GoodImage();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        runs.clear();
-        boxes.clear();
-        questions.clear();
-        identity = c.identity;
-        answerYes = c.answerYes;
-        const std::string output = dir / c.name;
-        std::filesystem::create_directory(output);
-        Fill(rom, 0, output);
-        Click(IDOK);
-
-        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
-        if (c.asked) {
-            const std::string& question = questions[0].text;
-            EXPECT_EQ(questions[0].caption, "Quillmere");
-            EXPECT_NE(question.find(rom), std::string::npos) << question;
-            EXPECT_NE(question.find("looks like DM snes US, but DM snes JP 1.0 is checked"),
-                      std::string::npos)
-                << question;
-            EXPECT_EQ(question.back(), '?') << question;
-            EXPECT_FALSE(questions[0].waitCursorShown);
-        }
-        EXPECT_EQ(CheckedVersion(), "JP");
-        ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
-        if (c.runs) {
-            EXPECT_EQ(runs[0].version, 0);
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Done");
-        } else {
-            EXPECT_TRUE(boxes.empty());
-            EXPECT_FALSE(test::FileExists(output + "/Raw"));
-        }
-    }
-}
-
-// Items the image's end cut short and a checksum that does not match give a warning box in place
-// of "Done", one sentence for each; the files are there, so it still offers to show them.
-TEST_F(Win32DialogTest, CutShortItemsAndABadChecksumGiveAWarningInsteadOfDone) {
-    ExtractionReport filled;
-    runInstead = [&filled](const char*, const char*, std::int32_t, ExtractionReport* report) {
-        *report = filled;
-        return kRunCompleted;
-    };
-    struct Case {
-        const char* name;
-        bool cut;
-        bool badChecksum;
-    };
-    const Case cases[] = {{"Cut", true, false}, {"BadChecksum", false, true}, {"Both", true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.clear();
-        filled = ExtractionReport{};
-        if (c.cut) {
-            filled.Stage(OutputFolder::Raw).cutShort.Add(690);
-            filled.Stage(OutputFolder::Raw).cutShort.Add(694);
-        }
-        identity = Identity(GameVersion::Unknown, false);
-        if (c.badChecksum) {
-            identity.checksumOk = false;
-            identity.storedChecksum = 0x1234;
-            identity.computedChecksum = 0xABCD;
-        }
-        Fill(GoodImage(), 1, dir.Path());
-        Click(IDOK);
-
-        const std::vector<std::string> warnings = RunWarnings(filled, identity);
-        ASSERT_EQ(warnings.size(), (c.cut ? 1u : 0u) + (c.badChecksum ? 1u : 0u));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].icon, Icon::Warning);
-        EXPECT_EQ(boxes[0].extraButton, "Show files");
-        std::string expected;
-        for (const std::string& warning : warnings)
-            expected += (expected.empty() ? "" : "\n") + AsSentence(warning);
-        EXPECT_EQ(boxes[0].text, expected);
-        EXPECT_EQ(boxes[0].text.find("Done"), std::string::npos);
-    }
-}
-
-// "Show files" on the box after a completed run hands the run's folder to the file manager; an
-// opener that fails is told. A run that failed offers no such button.
-TEST_F(Win32DialogTest, ShowFilesOpensTheOutputFolder) {
-    const std::string output = dir / "out";
-    std::filesystem::create_directory(output);
-    Fill(GoodImage(), 0, output);
-
-    Click(IDOK);  // OK pressed
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Done");
-    EXPECT_EQ(boxes[0].extraButton, "Show files");
-    EXPECT_TRUE(opened.empty());
-
-    pressExtraButton = true;
-    Click(IDOK);
-    EXPECT_EQ(opened, std::vector<std::string>{output});
-    EXPECT_EQ(boxes.size(), 2u);
-
-    openerError = ENOENT;
-    Click(IDOK);
-    ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(boxes[3].icon, Icon::Error);
-    EXPECT_NE(boxes[3].text.find(output), std::string::npos) << boxes[3].text;
-    EXPECT_TRUE(boxes[3].extraButton.empty());
-
-    boxes.clear();
-    opened.clear();
-    SetWindowTextA(Control(kIdRomEdit), (dir / "missing.smc").c_str());
-    Click(IDOK);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, Icon::Error);
-    EXPECT_TRUE(boxes[0].extraButton.empty());
-    EXPECT_TRUE(opened.empty());
-}
-
-// What the message box says after a run that did not give everything; the wording is the model's,
-// so only the icon and the path it names are looked at here.
-struct FailureCase {
-    const char* name;
-    Icon icon;
-    // Prepares a failing run; returns the text the box must hold.
-    std::string (*prepare)(Win32DialogTest&);
-};
-
-class Win32FailureTest : public Win32DialogTest,
-                         public ::testing::WithParamInterface<FailureCase> {};
-
-TEST_P(Win32FailureTest, BoxTellsItAndTheDialogStaysUsable) {
-    const std::string expected = GetParam().prepare(*this);
-    Click(IDOK);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, GetParam().icon);
-    EXPECT_EQ(boxes[0].caption, "Quillmere");
-    EXPECT_NE(boxes[0].text.find(expected), std::string::npos)
-        << boxes[0].text << " lacks " << expected;
-    EXPECT_FALSE(boxes[0].waitCursorShown);
-    EXPECT_FALSE(WaitCursorShown());
-    EXPECT_TRUE(IsWindowVisible(window));
-
-    runInstead = nullptr;
-    ExpectGoodRun();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Dialog, Win32FailureTest,
-    ::testing::Values(FailureCase{"MissingImage", Icon::Error,
-                                  [](Win32DialogTest& test) {
-                                      test.Fill(test.dir / "missing.smc", 0, test.dir.Path());
-                                      return test.dir / "missing.smc";
-                                  }},
-                      FailureCase{"FileErrorDuringTheRun", Icon::Error,
-                                  [](Win32DialogTest& test) {
-                                      test.runInstead = [](const char* rom, const char*,
-                                                           std::int32_t,
-                                                           ExtractionReport*) -> std::int32_t {
-                                          throw platform::FileError("read", rom, EIO);
-                                      };
-                                      test.Fill(test.GoodImage(), 1, test.dir.Path());
-                                      return std::string(std::strerror(EIO));
-                                  }},
-                      FailureCase{"UnexpectedError", Icon::Error,
-                                  [](Win32DialogTest& test) {
-                                      test.runInstead = [](const char*, const char*, std::int32_t,
-                                                           ExtractionReport*) -> std::int32_t {
-                                          throw std::runtime_error("out of room");
-                                      };
-                                      test.Fill(test.GoodImage(), 1, test.dir.Path());
-                                      return std::string("Out of room.");
-                                  }},
-                      FailureCase{"FilesNotWritten", Icon::Warning,
-                                  [](Win32DialogTest& test) {
-                                      const std::string output = test.dir / "out";
-                                      // A folder where a raw item file should go: that file cannot
-                                      // be created.
-                                      std::filesystem::create_directories(output + "/Raw/005.bin");
-                                      test.Fill(test.GoodImage(), 0, output);
-                                      return std::string("Raw 1");
-                                  }}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 // Close, Escape and the close box end the dialog; "Extract" never does.
 struct CloseCase {
@@ -1029,10 +349,11 @@ TEST_P(Win32CloseTest, EndsTheModalDialogWithCancel) {
          },
          [](HWND, const std::string&, const std::string&) { return false; }});
     int runs = 0;
-    dialog.SetExtraction([&runs](const char*, const char*, std::int32_t, ExtractionReport*) {
-        ++runs;
-        return kRunCompleted;
-    });
+    dialog.Model().SetExtraction(
+        [&runs](const char*, const char*, std::int32_t, ExtractionReport*) {
+            ++runs;
+            return kRunCompleted;
+        });
     // The modal loop runs the timer: first "Extract" with everything filled in, then the close.
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
         HWND dialogWindow = ThreadWindow("#32770", "Quillmere");
