@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace platform {
 
@@ -137,5 +138,16 @@ bool PathExists(const char* path);
 // Creates one directory (the last component only); 0, or the system's error number when it could
 // not be created.
 int MakeDirectory(const char* path);
+
+// True when both paths name one existing file, by any name or link: the same device and inode
+// (volume and file index on Windows). False when either cannot be looked at.
+bool SameFile(const char* first, const char* second);
+// Renames a file over another in one step, replacing it when it exists; 0, or the system's error
+// number. Both lie in one folder for the callers, so the step never copies.
+int ReplaceFile(const char* from, const char* to);
+// Removes a file; 0, or the system's error number.
+int RemoveFile(const char* path);
+// The system's folder for temporary files.
+std::string TemporaryFolder();
 
 }  // namespace platform
