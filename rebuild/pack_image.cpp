@@ -56,17 +56,21 @@ std::vector<std::uint8_t> ReadImage(const std::string& rom, std::optional<bool> 
     return bytes;
 }
 
-void WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// Creates or empties the file and writes the bytes; 0, or the system's error number.
+int WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     platform::File file;
-    bool written = file.CreateForWriting(path.c_str());
-    int error = file.OpenError();
-    if (written) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size();
-        error = errno;
-        written = file.Close() && written;
-        if (!written && error == 0) error = errno;
-    }
-    if (!written) throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
+    if (!file.CreateForWriting(path.c_str())) return file.OpenError();
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size();
+    const int error = errno;
+    if (!file.Close()) return errno ? errno : EIO;
+    return written ? 0 : (error ? error : EIO);
+}
+
+// The same, for the pack's own working files: a failure stops the pack.
+void WriteScratchFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (const int error = WriteWhole(path, bytes); error != 0)
+        throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
 }
 
 // The indices the extraction draws from raw bytes: ceil(width / 2) bytes a row, rows top first,
@@ -288,7 +292,7 @@ PackOutcome PackImage(const PackSettings& settings) {
 
     ScratchFolder scratch;
     const std::string originalImage = scratch / "original.smc";
-    WriteWhole(originalImage, headered);
+    WriteScratchFile(originalImage, headered);
     const ExtractionRecord original =
         RecordExtraction(originalImage, scratch / "original", settings.versionIndex, settings.tree);
     if (original.headerless)
@@ -335,7 +339,7 @@ PackOutcome PackImage(const PackSettings& settings) {
         std::uint16_t checksum = 0;
         outcome.checksumFixed = FixChecksum(rebuilt, checksum);
         outcome.checksum = checksum;
-        WriteWhole(rebuiltImage, rebuilt);
+        WriteScratchFile(rebuiltImage, rebuilt);
         const ExtractionRecord check =
             RecordExtraction(rebuiltImage, scratch / "check", settings.versionIndex);
         if (check.headerless)
@@ -444,13 +448,9 @@ void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& by
     do {
         temporary = path + ".part" + std::to_string(random() % 1000000);
     } while (platform::PathExists(temporary.c_str()));
-    try {
-        WriteWhole(temporary, bytes);
-    } catch (const PackError&) {
-        platform::RemoveFile(temporary.c_str());
-        throw;
-    }
-    if (const int error = platform::ReplaceFile(temporary.c_str(), path.c_str()); error != 0) {
+    int error = WriteWhole(temporary, bytes);
+    if (error == 0) error = platform::ReplaceFile(temporary.c_str(), path.c_str());
+    if (error != 0) {
         platform::RemoveFile(temporary.c_str());
         throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
     }

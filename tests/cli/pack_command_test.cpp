@@ -104,10 +104,14 @@ TEST_F(PackCommand, UnchangedTreeGivesTheSameImage) {
             if (!header) image.erase(image.begin(), image.begin() + 512);
             test::WriteFile(rom_, image);
             ExtractTree(header ? "png" : "both");
-            const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
-            ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(r.out, "nothing edited: the image is unchanged; wrote '" + out_ + "'\n");
-            EXPECT_EQ(test::ReadFile(out_), image);
+            // The form as the image tells it, and as the user states it.
+            for (const char* form : {"auto", header ? "yes" : "no"}) {
+                const test::ProcessResult r =
+                    Cli({"pack", "--copier-header", form, "-o", out_, rom_, tree_});
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.out, "nothing edited: the image is unchanged; wrote '" + out_ + "'\n");
+                EXPECT_EQ(test::ReadFile(out_), image);
+            }
         }
 }
 
@@ -283,7 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "patches cannot be written yet"},
         PackUsage{"TreeMissing", {"--dry-run", "ROM", "none"}, 1, "'none': no such folder"},
-        PackUsage{"RomMissing", {"--dry-run", "none.smc", "TREE"}, 1, "none.smc"}),
+        PackUsage{"RomMissing", {"--dry-run", "none.smc", "TREE"}, 1, "none.smc"},
+        PackUsage{"TreeIsAFile", {"--dry-run", "ROM", "ROM"}, 1, "is not a folder"},
+        PackUsage{"OutputFolderMissing",
+                  {"-o", "none/new.smc", "ROM", "TREE"},
+                  1,
+                  "'none/new.smc': cannot be written"}),
     [](const ::testing::TestParamInfo<PackUsage>& row) { return std::string(row.param.name); });
 
 }  // namespace

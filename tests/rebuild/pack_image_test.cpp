@@ -371,6 +371,37 @@ TEST_F(PackFixture, UnchangedLzItemThatReadTheBufferIsEncodedAnew) {
     EXPECT_EQ(rebuilt.items[1].bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
+TEST_F(PackFixture, PictureLargerThanItsItemMayOnlyKeepIndexZeroPastTheEnd) {
+    // Misc/002.bmp is 24 x 94 pixels, 12 bytes a row; its item holds 30 bytes, two rows and a half.
+    test::RomBuilder rom;
+    rom.ItemBytes(2, 0, std::vector<std::uint8_t>(30, 0x11));
+    rom.WriteTo(dir_ / "fixture.smc");
+    const ExtractionRecord record =
+        rebuild::RecordExtraction(dir_ / "fixture.smc", dir_ / "original", kJp);
+    const PictureRecord& picture =
+        *std::find_if(record.pictures.begin(), record.pictures.end(),
+                      [](const PictureRecord& p) { return p.name == "Misc/002.bmp"; });
+    PngFileWriter png;
+    const std::string path = Native(dir_ / "tree", "Misc/002.png");
+    MakeFoldersFor(path);
+    std::vector<std::uint8_t> indices = picture.indices;
+    indices[2 * 24 + 5] = 9;  // row 2, inside the item
+    WritePicture(png, path, 24, 94, indices, picture.colours);
+    PackOutcome outcome = Pack(rom);
+    ASSERT_EQ(outcome.changed.size(), 1u);
+    EXPECT_EQ(Extract(outcome.image).items[2].bytes[2 * 12 + 2], 0x19);
+    indices[2 * 24 + 13] = 9;  // row 2, past the item's 30 bytes
+    WritePicture(png, path, 24, 94, indices, picture.colours);
+    try {
+        Pack(rom);
+        FAIL() << "packed";
+    } catch (const PackError& error) {
+        EXPECT_NE(std::string(error.what()).find("pixel (13, 2) lies past the end of item 2"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(PackFixture, ItemOfATypeWithoutHandlingIsRefused) {
     test::RomBuilder rom;
     rom.ItemBytes(0, 7, {1, 2, 3});
