@@ -8,7 +8,6 @@
 #include "image/dib_image.h"
 #include "image/picture_writer.h"
 #include "platform/file.h"
-#include "png/png_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,11 +46,11 @@ std::string PathBelow(const std::string& folder, const std::string& name) {
 
 namespace {
 
-// Keeps each picture's indices; writes the files asked for beside them.
+// Keeps each picture's indices instead of writing a file, and the facts of every file.
 class CapturingWriter final : public PictureWriter, public ExtractionObserver {
 public:
-    CapturingWriter(const std::string& folder, const std::string& tree, ExtractionRecord& record)
-        : folder_(folder), tree_(tree), record_(record) {}
+    CapturingWriter(const std::string& folder, ExtractionRecord& record)
+        : folder_(folder), record_(record) {}
 
     const char* Extension() const override { return "bmp"; }
 
@@ -71,11 +70,7 @@ public:
                     static_cast<std::uint8_t>(x % 2 == 0 ? byte >> 4 : byte & 0x0F);
             }
         }
-        if (tree_.empty()) return true;
-        const std::string name = NameBelow(folder_, path);
-        if (InTree(name) && !bitmapWriter_.Write(picture, path)) return false;
-        const std::string png = WithExtension(name, "png");
-        return !InTree(png) || pngWriter_.Write(picture, PathBelow(folder_, png).c_str());
+        return true;
     }
 
     void RawItemWritten(const RawItemFacts& facts) override {
@@ -110,15 +105,8 @@ public:
     const std::string& FirstFailure() const { return failed_; }
 
 private:
-    bool InTree(const std::string& name) const {
-        return platform::PathExists(PathBelow(tree_, name).c_str());
-    }
-
     const std::string& folder_;
-    const std::string& tree_;
     ExtractionRecord& record_;
-    BitmapFileWriter bitmapWriter_;
-    PngFileWriter pngWriter_;
     std::map<std::string, std::vector<std::uint8_t>> pending_;
     std::string failed_;
 };
@@ -126,13 +114,13 @@ private:
 }  // namespace
 
 ExtractionRecord RecordExtraction(const std::string& image, const std::string& folder,
-                                  std::int32_t versionIndex, const std::string& tree) {
+                                  std::int32_t versionIndex) {
     if (const int error = platform::MakeDirectory(folder.c_str()); error != 0 && error != EEXIST)
         throw PackError("cannot make '" + folder + "': " + std::strerror(error));
     ExtractionRecord record;
     record.folder = folder;
     record.items.resize(kItemCount);
-    CapturingWriter capture(folder, tree, record);
+    CapturingWriter capture(folder, record);
     PictureWriter* const writers[] = {&capture};
     const ExtractionOptions options{writers, &capture};
 

@@ -58,12 +58,9 @@ std::string RawItemName(std::uint32_t item);
 std::string WithExtension(const std::string& name, const char* extension);
 
 // Extracts the image into folder as a fresh process would: the item buffer the decoders share
-// starts zeroed. Pictures are captured, not written, except those a tree holds (as .bmp or .png,
-// when a tree is given): these are written as the extract command writes them (PNG without a
-// transparent index), so that the tree's files can be compared byte for byte. Throws PackError
-// when the run fails.
+// starts zeroed. Pictures are captured, not written. Throws PackError when the run fails.
 ExtractionRecord RecordExtraction(const std::string& image, const std::string& folder,
-                                  std::int32_t versionIndex, const std::string& tree = "");
+                                  std::int32_t versionIndex);
 
 // Turns a path of the system into a name below the tree and back.
 std::string NameBelow(const std::string& folder, const std::string& path);

@@ -294,7 +294,7 @@ PackOutcome PackImage(const PackSettings& settings) {
     const std::string originalImage = scratch / "original.smc";
     WriteScratchFile(originalImage, headered);
     const ExtractionRecord original =
-        RecordExtraction(originalImage, scratch / "original", settings.versionIndex, settings.tree);
+        RecordExtraction(originalImage, scratch / "original", settings.versionIndex);
     if (original.headerless)
         throw PackError(Quoted(settings.rom) +
                         ": its form cannot be told apart; give --copier-header yes or no");
@@ -363,6 +363,10 @@ PackOutcome PackImage(const PackSettings& settings) {
         }
         if (again) continue;
 
+        if (check.pictures.size() != original.pictures.size())
+            throw PackError(Quoted(settings.rom) +
+                            ": the rebuilt image gives another set of pictures (a fault of this "
+                            "program); nothing was written");
         std::map<std::string, const PictureRecord*> originalPictures;
         for (const PictureRecord& picture : original.pictures)
             originalPictures[picture.name] = &picture;

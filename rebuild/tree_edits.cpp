@@ -107,8 +107,6 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
             const std::string path = PathBelow(tree, name);
             const auto bytes = ReadTreeFile(path);
             if (!bytes) continue;
-            // Byte for byte what the extraction writes: unchanged, without decoding it.
-            if (const auto extracted = ReadExtracted(original, name); extracted == bytes) continue;
             std::vector<std::uint8_t> indices;
             try {
                 const picture_reader::PictureFile file = picture_reader::ReadPicture(*bytes);

@@ -27,8 +27,8 @@ struct TreeEdits {
     std::vector<EditedPicture> pictures;
 };
 
-// Reads the tree against the original's extraction (whose folder holds the raw files, the sounds
-// and the picture files the tree holds). A picture is edited when its indices, taken
+// Reads the tree against the original's extraction (whose folder holds its sound files). A
+// picture is edited when its indices, taken
 // by index or by colour, differ from the original's; a raw or sound file when its bytes differ.
 // Throws PackError naming the file for one that cannot be read or taken, two edits of one item
 // that disagree, and (until sounds can be packed) an edited sound.
