@@ -144,7 +144,7 @@ int MakeDirectory(const char* path);
 bool SameFile(const char* first, const char* second);
 // Renames a file over another in one step, replacing it when it exists; 0, or the system's error
 // number. Both lie in one folder for the callers, so the step never copies.
-int ReplaceFile(const char* from, const char* to);
+int RenameOver(const char* from, const char* to);
 // Removes a file; 0, or the system's error number.
 int RemoveFile(const char* path);
 // The system's folder for temporary files.

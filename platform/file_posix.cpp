@@ -105,7 +105,7 @@ bool SameFile(const char* first, const char* second) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int ReplaceFile(const char* from, const char* to) {
+int RenameOver(const char* from, const char* to) {
     if (from && to && std::rename(from, to) == 0) return 0;
     return from && to && errno ? errno : ENOENT;
 }

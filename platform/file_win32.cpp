@@ -244,7 +244,7 @@ bool SameFile(const char* first, const char* second) {
     return identify(first, a) && identify(second, b) && a.volume == b.volume && a.index == b.index;
 }
 
-int ReplaceFile(const char* from, const char* to) {
+int RenameOver(const char* from, const char* to) {
     if (!from || !to) return ENOENT;
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     return LastErrno();

@@ -453,7 +453,7 @@ void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& by
         temporary = path + ".part" + std::to_string(random() % 1000000);
     } while (platform::PathExists(temporary.c_str()));
     int error = WriteWhole(temporary, bytes);
-    if (error == 0) error = platform::ReplaceFile(temporary.c_str(), path.c_str());
+    if (error == 0) error = platform::RenameOver(temporary.c_str(), path.c_str());
     if (error != 0) {
         platform::RemoveFile(temporary.c_str());
         throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
