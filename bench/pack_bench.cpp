@@ -1,7 +1,8 @@
 // pack beside extraction, on the sample image of the US version: the extraction of the image into
 // a PNG tree (what a modder starts from), the pack of that tree unedited, and the pack of the tree
-// with every picture edited (each index i drawn as 15 - i, so every picture item is encoded anew
-// and most items move). Goal: the edited pack within 3 times the extraction.
+// with every picture edited (a line of every colour drawn across its middle row, so every picture
+// item is encoded anew, grows, and moves the items after it). Goal: the edited pack within 3 times
+// the extraction.
 #include "rebuild/extraction_record.h"
 #include "rebuild/pack_image.h"
 
@@ -50,7 +51,9 @@ public:
                 std::uint8_t* row = bitmap.StorageRow(picture.height - 1 - y);
                 for (int x = 0; x < picture.width; ++x) {
                     const auto index = static_cast<std::uint8_t>(
-                        15 - picture.indices[static_cast<std::size_t>(y * picture.width + x)]);
+                        y == picture.height / 2
+                            ? x % 16
+                            : picture.indices[static_cast<std::size_t>(y * picture.width + x)]);
                     row[x / 2] = static_cast<std::uint8_t>(
                         x % 2 == 0 ? index << 4 : (row[x / 2] & 0xF0) | index);
                 }
@@ -103,13 +106,10 @@ BENCHMARK(BM_PackUnedited)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackEveryPictureEdited(benchmark::State& state) {
     const Trees& trees = SampleTrees();
-    std::size_t changed = 0;
-    for (auto _ : state) {
-        const rebuild::PackOutcome outcome =
-            rebuild::PackImage({trees.Rom(), trees.Edited(), kUs, {}});
-        changed = outcome.changed.size();
-    }
-    state.counters["items"] = static_cast<double>(changed);
+    rebuild::PackOutcome outcome;
+    for (auto _ : state) outcome = rebuild::PackImage({trees.Rom(), trees.Edited(), kUs, {}});
+    state.counters["changed"] = static_cast<double>(outcome.changed.size());
+    state.counters["moved"] = static_cast<double>(outcome.movedItems);
 }
 BENCHMARK(BM_PackEveryPictureEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
 
