@@ -1,116 +1,99 @@
-// pack beside extraction, on the sample image of the US version: the extraction of the image into
-// a PNG tree (what a modder starts from), the pack of that tree unedited, and the pack of the tree
-// with every picture edited (a line of every colour drawn across its middle row, so every picture
-// item is encoded anew, grows, and moves the items after it). Goal: the edited pack within 3 times
-// the extraction.
-#include "rebuild/extraction_record.h"
-#include "rebuild/pack_image.h"
-
-#include "extract/run_extraction.h"
-#include "image/dib_image.h"
-#include "png/png_writer.h"
-#include "tools/sample/sample_image.h"
+// The packers' time: the optimal LZ parse of a 64 KiB item over a few kinds of data, and the
+// pixel-run parse of the largest picture the header allows.
+#include "pack/lz_packer.h"
+#include "pack/pixel_run_packer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int32_t kUs = 1;
+enum class LzData { Noise, Text, Map, Zeros, Pictures };
 
-// The sample image and its two trees, made once in a temporary folder and removed at exit.
-class Trees {
-public:
-    Trees() : folder_(fs::temp_directory_path() / "quillmere-pack-bench") {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        const auto bytes = sample::BuildSampleImage(sample::Game::Us).bytes;
-        std::ofstream(Rom(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        fs::create_directories(Unedited());
-        Extract(Unedited());
-        fs::copy(Unedited(), Edited(), fs::copy_options::recursive);
-        const rebuild::ExtractionRecord record =
-            rebuild::RecordExtraction(Rom(), (folder_ / "record").string(), kUs);
-        PngFileWriter png;
-        for (const rebuild::PictureRecord& picture : record.pictures) {
-            RgbQuad table[16];
-            for (std::size_t k = 0; k < 16; ++k)
-                table[k] = {static_cast<std::uint8_t>(picture.colours[k] >> 16),
-                            static_cast<std::uint8_t>(picture.colours[k] >> 8),
-                            static_cast<std::uint8_t>(picture.colours[k]), 0};
-            CDibImage bitmap;
-            bitmap.Create(picture.width, picture.height, 4, table, 16);
-            for (int y = 0; y < picture.height; ++y) {
-                std::uint8_t* row = bitmap.StorageRow(picture.height - 1 - y);
-                for (int x = 0; x < picture.width; ++x) {
-                    const auto index = static_cast<std::uint8_t>(
-                        y == picture.height / 2
-                            ? x % 16
-                            : picture.indices[static_cast<std::size_t>(y * picture.width + x)]);
-                    row[x / 2] = static_cast<std::uint8_t>(
-                        x % 2 == 0 ? index << 4 : (row[x / 2] & 0xF0) | index);
-                }
-            }
-            const std::string name = rebuild::WithExtension(picture.name, "png");
-            png.Write(bitmap, rebuild::PathBelow(Edited(), name).c_str());
-        }
+// 65,535 bytes, the longest LZ item: noise (nothing to copy), words (text), a few cell values in
+// rooms and corridors (level maps), one byte (the longest copies everywhere), and 4-bit pictures
+// of rows that repeat with small changes.
+Bytes LzItem(LzData kind) {
+    Bytes bytes(65535);
+    std::mt19937 random(17);
+    switch (kind) {
+    case LzData::Noise:
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+        break;
+    case LzData::Text: {
+        const std::vector<std::string> words = {"the ",   "door ",  "opens ", "to ",
+                                                "a ",     "hall ",  "of ",    "stone ",
+                                                "where ", "water ", "drips. "};
+        for (std::size_t i = 0; i < bytes.size();)
+            for (char c : words[random() % words.size()])
+                if (i < bytes.size()) bytes[i++] = static_cast<std::uint8_t>(c);
+        break;
     }
-    ~Trees() { fs::remove_all(folder_); }
-
-    std::string Rom() const { return (folder_ / "sample.smc").string(); }
-    std::string Unedited() const { return (folder_ / "unedited").string(); }
-    std::string Edited() const { return (folder_ / "edited").string(); }
-    std::string Scratch() const { return (folder_ / "scratch").string(); }
-
-    // The extract command's run with --format png into a folder.
-    void Extract(const std::string& into) const {
-        PngFileWriter png;
-        PictureWriter* const writers[] = {&png};
-        const ExtractionOptions options{writers, nullptr};
-        RunExtraction(Rom().c_str(), into.c_str(), kUs, nullptr, &options);
+    case LzData::Map:
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i % 32 == 0 || i / 32 % 7 == 0 ? 1 : random() % 10 == 0 ? random() % 4 : 0;
+        break;
+    case LzData::Zeros:
+        break;
+    case LzData::Pictures:
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i >= 96 && random() % 8 != 0
+                           ? bytes[i - 96]
+                           : static_cast<std::uint8_t>(random() % 3 * 0x11);
+        break;
     }
-
-private:
-    fs::path folder_;
-};
-
-const Trees& SampleTrees() {
-    static const Trees trees;
-    return trees;
+    return bytes;
 }
 
-void BM_ExtractPng(benchmark::State& state) {
-    const Trees& trees = SampleTrees();
+void BM_PackLz64KiB(benchmark::State& state, LzData kind) {
+    const Bytes bytes = LzItem(kind);
+    std::size_t packed = 0;
     for (auto _ : state) {
-        fs::remove_all(trees.Scratch());
-        fs::create_directories(trees.Scratch());
-        trees.Extract(trees.Scratch());
+        packed = pack::PackLz(bytes).size();
+        benchmark::DoNotOptimize(packed);
     }
-    fs::remove_all(trees.Scratch());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["packed"] = static_cast<double>(packed);
 }
-BENCHMARK(BM_ExtractPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PackUnedited(benchmark::State& state) {
-    const Trees& trees = SampleTrees();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rebuild::PackImage({trees.Rom(), trees.Unedited(), kUs, {}}));
+// A 255 x 255 picture: noise, or patches (rows repeating the one above, runs, odd pixels).
+std::vector<std::uint8_t> Picture(bool noise) {
+    constexpr int kSide = pack::kPixelRunMaxSide;
+    std::vector<std::uint8_t> pixels(kSide * kSide);
+    std::mt19937 random(23);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const auto roll = random() % 100;
+        if (noise || i < kSide || roll >= 90)
+            pixels[i] = static_cast<std::uint8_t>(random() % 16);
+        else
+            pixels[i] = roll < 60 ? pixels[i - kSide] : pixels[i - 1];
+    }
+    return pixels;
 }
-BENCHMARK(BM_PackUnedited)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PackEveryPictureEdited(benchmark::State& state) {
-    const Trees& trees = SampleTrees();
-    rebuild::PackOutcome outcome;
-    for (auto _ : state) outcome = rebuild::PackImage({trees.Rom(), trees.Edited(), kUs, {}});
-    state.counters["changed"] = static_cast<double>(outcome.changed.size());
-    state.counters["moved"] = static_cast<double>(outcome.movedItems);
+void BM_PackPixelRuns255(benchmark::State& state, bool noise) {
+    const std::vector<std::uint8_t> pixels = Picture(noise);
+    std::size_t packed = 0;
+    for (auto _ : state) {
+        packed = pack::PackPixelRuns(pixels, pack::kPixelRunMaxSide, pack::kPixelRunMaxSide).size();
+        benchmark::DoNotOptimize(packed);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pixels.size()));
+    state.counters["packed"] = static_cast<double>(packed);
 }
-BENCHMARK(BM_PackEveryPictureEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE(BM_PackLz64KiB, noise, LzData::Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackLz64KiB, text, LzData::Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackLz64KiB, map, LzData::Map)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackLz64KiB, zeros, LzData::Zeros)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackLz64KiB, pictures, LzData::Pictures)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackPixelRuns255, patches, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackPixelRuns255, noise, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

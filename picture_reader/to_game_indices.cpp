@@ -124,9 +124,10 @@ std::vector<std::uint8_t> ToGameIndices(const PictureFile& picture,
         }
         // Where entries share the colour, the original's index if it is one of them.
         const unsigned original = originalIndices.empty() ? kColours : originalIndices[i];
-        indices[i] = static_cast<std::uint8_t>(original < kColours && (matches >> original & 1)
-                                                   ? original
-                                                   : std::countr_zero(matches));
+        indices[i] =
+            static_cast<std::uint8_t>(original < kColours && (matches >> original & 1)
+                                          ? original
+                                          : static_cast<unsigned>(std::countr_zero(matches)));
     }
     return indices;
 }
