@@ -276,10 +276,58 @@ std::string FilesNamed(const std::string& tree, const std::vector<std::string>& 
     return text;
 }
 
-// The differences the closed loop finds in one extraction of the rebuilt image.
-struct Check {
-    std::vector<std::uint32_t> lzToReencode;
-};
+std::string Differs(const std::string& path) {
+    return Quoted(path) +
+           ": the rebuilt image extracts it differently (a fault of this program); nothing was "
+           "written";
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    platform::File file;
+    if (!file.OpenForReading(path.c_str())) return bytes;
+    std::uint8_t chunk[16 * 1024];
+    for (std::size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return bytes;
+}
+
+// The pictures and sounds of the rebuilt image's extraction against what they must be: each
+// picture drawn from its item's expected raw bytes (so an unchanged one is the original's), each
+// edited picture as the user drew it, each sound of an unchanged item as the original's file.
+template <typename IsChanged>
+void CompareFiles(const PackSettings& settings, const ExtractionRecord& original,
+                  const ExtractionRecord& check, const TreeEdits& edits,
+                  const std::vector<std::vector<std::uint8_t>>& expected, IsChanged changed) {
+    if (check.pictures.size() != original.pictures.size())
+        throw PackError(Quoted(settings.rom) +
+                        ": the rebuilt image gives another set of pictures (a fault of this "
+                        "program); nothing was written");
+    std::map<std::string, const PictureRecord*> originalPictures;
+    for (const PictureRecord& picture : original.pictures)
+        originalPictures[picture.name] = &picture;
+    std::map<std::string, const PictureRecord*> checkPictures;
+    for (const PictureRecord& picture : check.pictures) {
+        checkPictures[picture.name] = &picture;
+        const auto found = originalPictures.find(picture.name);
+        const bool same =
+            found != originalPictures.end() && found->second->width == picture.width &&
+            found->second->height == picture.height &&
+            picture.indices == DrawnIndices(expected[picture.item], picture.width, picture.height);
+        if (!same) throw PackError(Differs(PathBelow(settings.tree, picture.name)));
+    }
+    for (const EditedPicture& edited : edits.pictures) {
+        const auto found = checkPictures.find(WithExtension(edited.name, "bmp"));
+        if (found == checkPictures.end() || found->second->indices != edited.indices)
+            throw PackError(Differs(PathBelow(settings.tree, edited.name)));
+    }
+    // Both extractions wrote their sound files into the working folder.
+    for (const SoundRecord& sound : original.sounds) {
+        if (changed(sound.item)) continue;
+        if (ReadWhole(original.PathOf(sound.name)) != ReadWhole(check.PathOf(sound.name)))
+            throw PackError(Differs(PathBelow(settings.tree, sound.name)));
+    }
+}
 
 }  // namespace
 
@@ -357,58 +405,12 @@ PackOutcome PackImage(const PackSettings& settings) {
                 again = true;
                 continue;
             }
-            throw PackError(Quoted(PathBelow(settings.tree, RawItemName(n))) +
-                            ": the rebuilt image extracts it differently (a fault of this "
-                            "program); nothing was written");
+            throw PackError(Differs(PathBelow(settings.tree, RawItemName(n))));
         }
         if (again) continue;
 
-        if (check.pictures.size() != original.pictures.size())
-            throw PackError(Quoted(settings.rom) +
-                            ": the rebuilt image gives another set of pictures (a fault of this "
-                            "program); nothing was written");
-        std::map<std::string, const PictureRecord*> originalPictures;
-        for (const PictureRecord& picture : original.pictures)
-            originalPictures[picture.name] = &picture;
-        for (const PictureRecord& picture : check.pictures) {
-            const auto found = originalPictures.find(picture.name);
-            const bool same = found != originalPictures.end() &&
-                              found->second->width == picture.width &&
-                              found->second->height == picture.height &&
-                              picture.indices == DrawnIndices(expected[picture.item], picture.width,
-                                                              picture.height);
-            if (!same)
-                throw PackError(Quoted(PathBelow(settings.tree, picture.name)) +
-                                ": the rebuilt image extracts it differently (a fault of this "
-                                "program); nothing was written");
-        }
-        std::map<std::string, const PictureRecord*> checkPictures;
-        for (const PictureRecord& picture : check.pictures) checkPictures[picture.name] = &picture;
-        for (const EditedPicture& edited : edits.pictures) {
-            const auto found = checkPictures.find(WithExtension(edited.name, "bmp"));
-            if (found == checkPictures.end() || found->second->indices != edited.indices)
-                throw PackError(Quoted(PathBelow(settings.tree, edited.name)) +
-                                ": the rebuilt image does not give the picture as edited (a fault "
-                                "of this program); nothing was written");
-        }
-        for (const SoundRecord& sound : original.sounds) {
-            if (builder.Changed(sound.item)) continue;
-            std::vector<std::uint8_t> before;
-            std::vector<std::uint8_t> after;
-            // Both extractions wrote their sound files into the scratch folder.
-            for (auto [record, bytes] :
-                 {std::pair{&original, &before}, std::pair{&check, &after}}) {
-                platform::File file;
-                if (!file.OpenForReading(record->PathOf(sound.name).c_str())) continue;
-                std::uint8_t chunk[16 * 1024];
-                for (std::size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;)
-                    bytes->insert(bytes->end(), chunk, chunk + got);
-            }
-            if (before != after)
-                throw PackError(Quoted(PathBelow(settings.tree, sound.name)) +
-                                ": the rebuilt image extracts it differently (a fault of this "
-                                "program); nothing was written");
-        }
+        CompareFiles(settings, original, check, edits, expected,
+                     [&](std::uint32_t item) { return builder.Changed(item); });
         break;
     }
 
