@@ -38,6 +38,14 @@ std::map<std::string, Bytes> Snapshot(const std::string& folder) {
     return files;
 }
 
+// A name below the tree as the messages write it: with the system's separator.
+std::string Native(std::string name) {
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+    return name;
+}
+
 std::size_t Lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -173,7 +181,7 @@ TEST_P(PackBadTreeTest, FailsWithOneLineAndWritesNothing) {
     ASSERT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(tree_ + Native(std::string("/") + c.file)), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Snapshot(dir_.Path()), before);
