@@ -1,10 +1,13 @@
-// quillmere-cli extract [options] ROM OUTPUT-FOLDER   extracts the image's items, pictures and
-// sounds quillmere-cli info ROM                              tells what the image is The bare forms
-// "quillmere-cli [options] ROM OUTPUT-FOLDER" and "quillmere-cli --info ROM" work as before the
-// commands had names. This file only dispatches; each command has a file of its own.
+// The commands of quillmere-cli, one file each; this file only dispatches:
+//   extract [options] ROM OUTPUT-FOLDER   extracts the image's items, pictures and sounds
+//   info ROM                              tells what the image is
+//   pack [options] ROM TREE               rebuilds the image from an edited extraction tree
+// The bare forms "quillmere-cli [options] ROM OUTPUT-FOLDER" and "quillmere-cli --info ROM" work
+// as before the commands had names.
 #include "cli/command_line.h"
 #include "cli/extract_command.h"
 #include "cli/info_command.h"
+#include "cli/pack_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,10 +43,18 @@ int main(int argc, char** argv) {
     cli::InfoSettings infoSettings;
     cli::AddInfoArguments(*info, infoSettings);
 
+    CLI::App* pack = app.add_subcommand(
+        "pack", "Rebuild ROM from an edited extraction TREE into a new image (-o)");
+    pack->allow_windows_style_options(false);
+    cli::PackCommand packCommand;
+    packCommand.AddTo(*pack);
+
     try {
         app.parse(argc, argv);
         if (extract->parsed()) {
             extractCommand.Validate();
+        } else if (pack->parsed()) {
+            packCommand.Validate();
         } else if (!info->parsed()) {
             if (bare.settings.rom.empty()) throw CLI::RequiredError("ROM");
             bare.Validate();
@@ -61,6 +72,7 @@ int main(int argc, char** argv) {
     }
     if (extract->parsed()) return extractCommand.Run();
     if (info->parsed()) return cli::RunInfo(infoSettings);
+    if (pack->parsed()) return packCommand.Run();
     if (bareInfo) return cli::RunInfo({bare.settings.rom});
     return bare.Run();
 }

@@ -141,4 +141,15 @@ bool PathExists(const char* path);
 // not be created.
 int MakeDirectory(const char* path);
 
+// True when both paths name one existing file, by any name or link: the same device and inode
+// (volume and file index on Windows). False when either cannot be looked at.
+bool SameFile(const char* first, const char* second);
+// Renames a file over another in one step, replacing it when it exists; 0, or the system's error
+// number. Both lie in one folder for the callers, so the step never copies.
+int RenameOver(const char* from, const char* to);
+// Removes a file; 0, or the system's error number.
+int RemoveFile(const char* path);
+// The system's folder for temporary files.
+std::string TemporaryFolder();
+
 }  // namespace platform

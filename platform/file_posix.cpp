@@ -2,6 +2,8 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +106,28 @@ bool PathExists(const char* path) {
 int MakeDirectory(const char* path) {
     if (path && mkdir(path, 0777) == 0) return 0;
     return path && errno ? errno : ENOENT;
+}
+
+bool SameFile(const char* first, const char* second) {
+    struct stat a;
+    struct stat b;
+    return first && second && stat(first, &a) == 0 && stat(second, &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int RenameOver(const char* from, const char* to) {
+    if (from && to && std::rename(from, to) == 0) return 0;
+    return from && to && errno ? errno : ENOENT;
+}
+
+int RemoveFile(const char* path) {
+    if (path && ::unlink(path) == 0) return 0;
+    return path && errno ? errno : ENOENT;
+}
+
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && folder[0] ? folder : "/tmp";
 }
 
 std::string PathToUtf8(const std::string& path) { return path; }

@@ -237,6 +237,45 @@ int MakeDirectory(const char* path) {
     return LastErrno();
 }
 
+bool SameFile(const char* first, const char* second) {
+    if (!first || !second) return false;
+    auto identify = [](const char* path, Identity& identity) {
+        // Opened for no data, with every sharing mode, following links: any file can be looked at.
+        HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        const bool described = Describe(handle, identity);
+        CloseHandle(handle);
+        return described;
+    };
+    Identity a;
+    Identity b;
+    return identify(first, a) && identify(second, b) && a.volume == b.volume && a.index == b.index;
+}
+
+int RenameOver(const char* from, const char* to) {
+    if (!from || !to) return ENOENT;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    return LastErrno();
+}
+
+int RemoveFile(const char* path) {
+    if (!path) return ENOENT;
+    if (DeleteFileA(path)) return 0;
+    return LastErrno();
+}
+
+std::string TemporaryFolder() {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) return ".";
+    std::string text(folder, length);
+    // GetTempPath ends the folder with a backslash.
+    if (text.size() > 3 && text.back() == '\\') text.pop_back();
+    return text;
+}
+
 bool IsLeadByte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)) != 0; }
 
 std::string PathToUtf8(const std::string& path) {

@@ -1,0 +1,34 @@
+// quillmere-cli pack [--game auto|jp|us] [--copier-header auto|yes|no] [-o NEW-IMAGE]
+// [--patch FILE]... [--dry-run] ROM TREE: rebuilds the image from an edited extraction tree and
+// tells each changed item, or the one reason it could not.
+#pragma once
+
+#include "cli/command_line.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct PackCommandSettings {
+    GameChoice game;
+    std::optional<bool> copierHeader;  // auto when empty
+    std::string output;
+    std::vector<std::string> patches;
+    bool dryRun = false;
+    std::string rom;
+    std::string tree;
+};
+
+class PackCommand {
+public:
+    void AddTo(CLI::App& command);
+    // Throws CLI::ParseError when there is nothing to write and no dry run.
+    void Validate() const;
+    int Run() const;
+
+    PackCommandSettings settings;
+};
+
+}  // namespace cli

@@ -1,0 +1,166 @@
+#include "rebuild/tree_edits.h"
+
+#include "rebuild/pack_error.h"
+
+#include "picture_reader/picture_file.h"
+#include "platform/file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace rebuild {
+
+namespace {
+
+constexpr const char* kPictureExtensions[] = {"bmp", "png"};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The whole file, or nothing when the tree lacks it (a folder of its path missing too).
+std::optional<std::vector<std::uint8_t>> ReadTreeFile(const std::string& path) {
+    platform::File file;
+    if (!file.OpenForReading(path.c_str())) {
+        const int error = file.OpenError();
+        if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+        if (error == EISDIR)
+            throw PackError(Quoted(path) + ": is a folder, where the extraction writes a file");
+        throw PackError(Quoted(path) + ": cannot be read: " + std::strerror(error));
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        std::uint8_t chunk[64 * 1024];
+        for (std::size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+    } catch (const platform::FileError& error) {
+        throw PackError(Quoted(path) + ": cannot be read: " + std::strerror(error.Error()));
+    }
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadExtracted(const ExtractionRecord& original,
+                                                       const std::string& name) {
+    return ReadTreeFile(original.PathOf(name));
+}
+
+// One item's edits as they come, before they are checked against each other.
+struct Candidate {
+    std::string file;
+    std::vector<std::uint8_t> raw;
+    bool rawFile = false;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> DrawIntoRaw(std::vector<std::uint8_t> raw,
+                                      const std::vector<std::uint8_t>& indices, int width,
+                                      int height, std::uint32_t item) {
+    const auto rowBytes = static_cast<std::size_t>((width + 1) / 2);
+    const auto w = static_cast<std::size_t>(width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+            const std::size_t at = y * rowBytes + b;
+            const std::uint8_t left = indices[y * w + 2 * b];
+            const bool hasRight = 2 * b + 1 < w;
+            const std::uint8_t right = hasRight ? indices[y * w + 2 * b + 1] : 0;
+            if (at < raw.size()) {
+                const int low = hasRight ? right : raw[at] & 0x0F;
+                raw[at] = static_cast<std::uint8_t>(left << 4 | low);
+                continue;
+            }
+            if (left == 0 && right == 0) continue;
+            const std::size_t x = left != 0 ? 2 * b : 2 * b + 1;
+            throw PackError("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") lies past the end of item " + std::to_string(item) + ", whose " +
+                            std::to_string(raw.size()) + " bytes hold the picture's first " +
+                            std::to_string(raw.size() / rowBytes) +
+                            " rows; the rest shows as index 0 and must stay so");
+        }
+    }
+    return raw;
+}
+
+TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original) {
+    if (!platform::IsDirectory(tree.c_str())) {
+        if (!platform::PathExists(tree.c_str())) throw PackError(Quoted(tree) + ": no such folder");
+        throw PackError(Quoted(tree) + ": is not a folder");
+    }
+    TreeEdits edits;
+    std::map<std::uint32_t, std::vector<Candidate>> candidates;
+
+    for (std::uint32_t number = 0; number < original.items.size(); ++number) {
+        const std::string name = RawItemName(number);
+        const auto bytes = ReadTreeFile(PathBelow(tree, name));
+        if (bytes && *bytes != original.items[number].bytes)
+            candidates[number].push_back({name, *bytes, true});
+    }
+
+    std::vector<const PictureRecord*> pictures;
+    for (const PictureRecord& picture : original.pictures) pictures.push_back(&picture);
+    std::sort(pictures.begin(), pictures.end(),
+              [](const PictureRecord* a, const PictureRecord* b) { return a->name < b->name; });
+    for (const PictureRecord* picture : pictures) {
+        for (const char* extension : kPictureExtensions) {
+            const std::string name = WithExtension(picture->name, extension);
+            const std::string path = PathBelow(tree, name);
+            const auto bytes = ReadTreeFile(path);
+            if (!bytes) continue;
+            std::vector<std::uint8_t> indices;
+            try {
+                const picture_reader::PictureFile file = picture_reader::ReadPicture(*bytes);
+                if (file.width != picture->width || file.height != picture->height)
+                    throw picture_reader::PictureError(
+                        "is " + std::to_string(file.width) + " x " + std::to_string(file.height) +
+                        " pixels; the picture is " + std::to_string(picture->width) + " x " +
+                        std::to_string(picture->height) + " and must keep its size");
+                indices = picture_reader::ToGameIndices(file, picture->colours, picture->indices,
+                                                        picture->width, picture->height);
+            } catch (const picture_reader::PictureError& error) {
+                throw PackError(Quoted(path) + ": " + error.what());
+            }
+            if (indices == picture->indices) continue;
+            std::vector<std::uint8_t> raw;
+            try {
+                raw = DrawIntoRaw(original.items.at(picture->item).bytes, indices, picture->width,
+                                  picture->height, picture->item);
+            } catch (const PackError& error) {
+                throw PackError(Quoted(path) + ": " + error.what());
+            }
+            candidates[picture->item].push_back({name, std::move(raw), false});
+            edits.pictures.push_back({name, picture, std::move(indices)});
+        }
+    }
+
+    for (const SoundRecord& sound : original.sounds) {
+        const std::string path = PathBelow(tree, sound.name);
+        const auto bytes = ReadTreeFile(path);
+        if (bytes && bytes != ReadExtracted(original, sound.name))
+            throw PackError(Quoted(path) +
+                            ": differs from the extracted sound; sounds cannot be packed yet, "
+                            "so leave it as extracted or remove it from the tree");
+    }
+
+    for (auto& [item, list] : candidates) {
+        const Candidate& first = list.front();
+        for (const Candidate& other : list) {
+            if (&other == &first) continue;
+            if (first.rawFile || other.rawFile)
+                throw PackError(Quoted(PathBelow(tree, other.file)) + " and " +
+                                Quoted(PathBelow(tree, first.file)) + " both edit item " +
+                                std::to_string(item) +
+                                ": edit the picture or the raw item, not both");
+            if (other.raw != first.raw)
+                throw PackError(Quoted(PathBelow(tree, first.file)) + " and " +
+                                Quoted(PathBelow(tree, other.file)) + " edit item " +
+                                std::to_string(item) + " differently");
+        }
+        ItemEdit edit{item, first.raw, {}};
+        for (const Candidate& candidate : list) edit.files.push_back(candidate.file);
+        edits.items.push_back(std::move(edit));
+    }
+    return edits;
+}
+
+}  // namespace rebuild

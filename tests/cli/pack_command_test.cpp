@@ -1,0 +1,306 @@
+#include "tests/support/process.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/system.h"
+#include "tools/sample/sample_image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+test::ProcessResult Cli(const std::vector<std::string>& arguments) {
+    return test::RunProgramWithin(120, QUILLMERE_CLI, arguments);
+}
+
+const Bytes& Sample(sample::Game game) {
+    static std::map<sample::Game, Bytes> made;
+    if (!made.count(game)) made[game] = sample::BuildSampleImage(game).bytes;
+    return made[game];
+}
+
+// Every file below a folder with its bytes.
+std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] =
+            entry.is_regular_file() ? test::ReadFile(entry.path().string()) : Bytes{};
+    return files;
+}
+
+// A name below the tree as the messages write it: with the system's separator.
+std::string Native(std::string name) {
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+    return name;
+}
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// An RGB PNG of width x height pixels of one colour (0xBBGGRR), through libpng's own writer.
+Bytes RgbPng(int width, int height, std::uint32_t colour) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels;
+    for (int i = 0; i < width * height; ++i)
+        for (int shift : {0, 8, 16}) pixels.push_back(static_cast<png_byte>(colour >> shift));
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes bytes(size);
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+// A 4-bit BMP whose pixels are RLE-compressed (compression 2), 2 x 1 pixels.
+Bytes Rle4Bmp() {
+    Bytes bytes = {
+        'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 118, 0, 0,  0,                    // file header
+        40,  0,   0, 0, 2, 0, 0, 0, 1, 0, 0,   0, 1,  0, 4, 0, 2, 0, 0, 0,  // info header
+        6,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,   0, 16, 0, 0, 0, 0, 0, 0, 0};
+    bytes.resize(118, 0x40);                     // the colour table
+    bytes.insert(bytes.end(), {2, 0x12, 0, 1});  // two pixels, end of bitmap
+    bytes[2] = static_cast<std::uint8_t>(bytes.size());
+    return bytes;
+}
+
+// A sample image written to a folder, with a tree beside it holding what each test puts there.
+class PackCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(rom_, Sample(sample::Game::Jp));
+        fs::create_directory(tree_);
+    }
+    void Put(const std::string& name, const Bytes& bytes) {
+        fs::create_directories(fs::path(tree_ + "/" + name).parent_path());
+        test::WriteFile(tree_ + "/" + name, bytes);
+    }
+    // The tree of a whole extraction in the given picture format.
+    void ExtractTree(const std::string& format) {
+        fs::remove_all(tree_);
+        ASSERT_EQ(Cli({"extract", "--format", format, rom_, tree_}).status, 0);
+    }
+
+    TempDir dir_;
+    std::string rom_ = dir_ / "sample.smc";
+    std::string tree_ = dir_ / "tree";
+    std::string out_ = dir_ / "out" + "/new.smc";
+};
+
+// Unchanged trees give the image byte for byte: both versions, both forms, both picture formats.
+TEST_F(PackCommand, UnchangedTreeGivesTheSameImage) {
+    fs::create_directory(dir_ / "out");
+    for (const auto game : {sample::Game::Jp, sample::Game::Us})
+        for (const bool header : {true, false}) {
+            Bytes image = Sample(game);
+            if (!header) image.erase(image.begin(), image.begin() + 512);
+            test::WriteFile(rom_, image);
+            ExtractTree(header ? "png" : "both");
+            // The form as the image tells it, and as the user states it.
+            for (const char* form : {"auto", header ? "yes" : "no"}) {
+                const test::ProcessResult r =
+                    Cli({"pack", "--copier-header", form, "-o", out_, rom_, tree_});
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.out, "nothing edited: the image is unchanged; wrote '" + out_ + "'\n");
+                EXPECT_EQ(test::ReadFile(out_), image);
+            }
+        }
+}
+
+TEST_F(PackCommand, ReportsEachChangedItemAndASummary) {
+    ExtractTree("png");
+    // Misc 228 and 229 are both 72 x 88: one drawn over the other is an edit.
+    fs::copy_file(tree_ + "/Misc/229.png", tree_ + "/Misc/228.png",
+                  fs::copy_options::overwrite_existing);
+    Put("Raw/001.bin", {1, 2, 3});
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult dry = Cli({"pack", "--dry-run", rom_, tree_});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+    EXPECT_EQ(dry.err, "");
+    const std::regex report(
+        "Raw/001\\.bin -> item 1 \\(stored\\): [0-9,]+ -> 3 bytes; [0-9,]+ items after it moved\n"
+        "Misc/228\\.png -> item 228 \\((pixel runs|LZ|stored)\\): [0-9,]+ -> [0-9,]+ bytes"
+        "(; [0-9,]+ items? after it moved)?\n"
+        "2 items changed \\(2 edited files\\), [0-9,]+ items moved; the archive ends at "
+        "0x[0-9A-F]{6} with [0-9,]+ bytes to spare; checksum [0-9A-F]{4}; dry run, nothing "
+        "written\n");
+    EXPECT_TRUE(std::regex_match(dry.out, report)) << dry.out;
+
+    fs::create_directory(dir_ / "out");
+    const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(out_));
+    EXPECT_EQ(fs::directory_iterator(dir_ / "out")->path().string(), out_);
+    const test::ProcessResult again = Cli({"extract", "--format", "png", out_, dir_ / "again"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(test::ReadFile(dir_ / "again/Raw/001.bin"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::ReadFile(dir_ / "again/Raw/228.bin"), test::ReadFile(tree_ + "/Raw/229.bin"));
+    // The new image's own header checks out.
+    const test::ProcessResult info = Cli({"info", out_});
+    EXPECT_NE(info.out.find("checksum: ok"), std::string::npos) << info.out;
+}
+
+// Each bad input ends in status 1, one line on stderr naming the file, and nothing written.
+struct BadTree {
+    const char* name;
+    const char* file;  // below the tree, named in the message
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+};
+
+class PackBadTreeTest : public PackCommand, public ::testing::WithParamInterface<BadTree> {};
+
+TEST_P(PackBadTreeTest, FailsWithOneLineAndWritesNothing) {
+    const BadTree& c = GetParam();
+    const std::string path = tree_ + "/" + c.file;
+    fs::create_directories(fs::path(path).parent_path());
+    c.make(path);
+    if (std::string(c.name) == "UnreadableFile" && !test::ReadOnlyStopsWriting())
+        GTEST_SKIP() << "this user reads any file";
+    fs::create_directory(dir_ / "out");
+    const auto before = Snapshot(dir_.Path());
+
+    const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(tree_ + Native(std::string("/") + c.file)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pack, PackBadTreeTest,
+    ::testing::Values(
+        // Misc/013 is 108 x 71.
+        BadTree{"WrongSize", "Misc/013.png",
+                [](const std::string& p) { test::WriteFile(p, RgbPng(107, 71, 0)); }, "107 x 71"},
+        BadTree{"ColourNotInPalette", "Misc/013.png",
+                [](const std::string& p) { test::WriteFile(p, RgbPng(108, 71, 0x030201)); },
+                "(0, 0)"},
+        BadTree{"CutPng", "Misc/013.png",
+                [](const std::string& p) {
+                    Bytes png = RgbPng(108, 71, 0);
+                    png.resize(png.size() / 2);
+                    test::WriteFile(p, png);
+                },
+                ""},
+        BadTree{"RleBmp", "Misc/013.bmp",
+                [](const std::string& p) { test::WriteFile(p, Rle4Bmp()); }, "uncompressed"},
+        BadTree{"FolderForAFile", "Misc/013.png",
+                [](const std::string& p) { fs::create_directory(p); }, "folder"},
+        BadTree{"TextNamedPng", "Misc/013.png",
+                [](const std::string& p) {
+                    test::WriteFile(p, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'});
+                },
+                ""},
+        BadTree{"UnreadableFile", "Misc/013.png",
+                [](const std::string& p) {
+                    test::WriteFile(p, RgbPng(108, 71, 0));
+                    fs::permissions(p, fs::perms::none);
+                },
+                "cannot be read"},
+        BadTree{"EditedSound", "Snd/583.wav",
+                [](const std::string& p) { test::WriteFile(p, Bytes(100, 1)); }, "sound"},
+        BadTree{"RawOfATypeWithoutHandling", "Raw/008.bin",
+                [](const std::string& p) { test::WriteFile(p, Bytes(3, 1)); }, "type"},
+        BadTree{"RawOfWrongLengthForPixelRuns", "Raw/013.bin",
+                [](const std::string& p) { test::WriteFile(p, Bytes(3, 1)); }, "exactly"}),
+    [](const ::testing::TestParamInfo<BadTree>& row) { return std::string(row.param.name); });
+
+TEST_F(PackCommand, ArchiveThatNoLongerFitsWritesNothing) {
+    // A stored item as large as the size table allows cannot fit the sample's free space.
+    Put("Raw/001.bin", Bytes(0xFFFF, 7));
+    fs::create_directory(dir_ / "out");
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex(rom_ + "': the edited items do not fit: the "
+                                                           "archive needs [0-9]+ bytes more")))
+        << r.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+TEST_F(PackCommand, NeverWritesOverTheImage) {
+    Put("Raw/001.bin", {1, 2, 3});
+    const std::vector<std::string> names = {rom_, dir_ / "." + std::string("/sample.smc")};
+    std::vector<std::string> outputs = names;
+    std::error_code error;
+    fs::create_hard_link(rom_, dir_ / "hard.smc", error);
+    if (!error) outputs.push_back(dir_ / "hard.smc");
+    if (test::MakeSymlink(rom_, dir_ / "soft.smc")) outputs.push_back(dir_ / "soft.smc");
+    const auto before = Snapshot(dir_.Path());
+    for (const std::string& output : outputs) {
+        const test::ProcessResult r = Cli({"pack", "-o", output, rom_, tree_});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("is the image being packed"), std::string::npos) << r.err;
+        EXPECT_EQ(Snapshot(dir_.Path()), before);
+    }
+}
+
+struct PackUsage {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* inErr;
+};
+
+class PackUsageTest : public PackCommand, public ::testing::WithParamInterface<PackUsage> {};
+
+TEST_P(PackUsageTest, ExitsAndSays) {
+    const PackUsage& c = GetParam();
+    std::vector<std::string> arguments = {"pack"};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(argument == "ROM" ? rom_ : argument == "TREE" ? tree_ : argument);
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult r = Cli(arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pack, PackUsageTest,
+    ::testing::Values(
+        PackUsage{"NothingToWrite", {"ROM", "TREE"}, 2, "-o NEW-IMAGE or --dry-run"},
+        PackUsage{"NoTree", {"--dry-run", "ROM"}, 2, "TREE"},
+        PackUsage{"UnknownHeaderChoice",
+                  {"--copier-header", "maybe", "--dry-run", "ROM", "TREE"},
+                  2,
+                  "maybe"},
+        PackUsage{"UnknownGame", {"--game", "eu", "--dry-run", "ROM", "TREE"}, 2, "eu"},
+        PackUsage{"PatchOnly", {"--patch", "x.bps", "ROM", "TREE"}, 2, "-o NEW-IMAGE"},
+        PackUsage{"PatchNotYet",
+                  {"--patch", "x.bps", "--dry-run", "ROM", "TREE"},
+                  1,
+                  "patches cannot be written yet"},
+        PackUsage{"TreeMissing", {"--dry-run", "ROM", "none"}, 1, "'none': no such folder"},
+        PackUsage{"RomMissing", {"--dry-run", "none.smc", "TREE"}, 1, "none.smc"},
+        PackUsage{"TreeIsAFile", {"--dry-run", "ROM", "ROM"}, 1, "is not a folder"},
+        PackUsage{"OutputFolderMissing",
+                  {"-o", "none/new.smc", "ROM", "TREE"},
+                  1,
+                  "'none/new.smc': cannot be written"}),
+    [](const ::testing::TestParamInfo<PackUsage>& row) { return std::string(row.param.name); });
+
+}  // namespace
