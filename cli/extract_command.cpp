@@ -52,6 +52,7 @@ int MakeFolders(const std::string& path) {
 
 void ExtractCommand::AddTo(CLI::App& command, bool folderRequired) {
     AddGameOption(command, settings.game);
+    AddCopierHeaderOption(command, settings.form);
     const std::map<std::string, PictureFormat> formats{
         {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"both", PictureFormat::Both}};
     command.add_option("--format", settings.format, "Picture files: bmp (default), png or both")
@@ -86,7 +87,7 @@ int ExtractCommand::Run() const {
     // Refuse what the run would refuse before making any folder for it.
     if (!OutputFolderFits(output.c_str()))
         return Fail(RunFailureMessage(kRunOutputFolderRefused, report, rom, output));
-    const IdentifiedImage image = Identify(rom, output);
+    const IdentifiedImage image = Identify(rom, settings.form, output);
     if (!image.failure.empty()) return Fail(image.failure);
     const ImageIdentity& identity = image.identity;
     const std::optional<GameVersion> version = ChooseVersion(settings.game, rom, identity);
@@ -106,9 +107,11 @@ int ExtractCommand::Run() const {
     Manifest manifest(output);
     if (settings.manifest && !manifest.DescribeImage(rom, GameVersionName(*version), identity))
         return Fail("cannot read image " + Quoted(rom));
-    const ExtractionOptions options{writers, settings.manifest ? &manifest : nullptr};
+    const ExtractionOptions options{writers, settings.manifest ? &manifest : nullptr,
+                                    settings.form};
     // The plain run when nothing beyond the BMP files is asked for.
-    const bool plain = settings.format == PictureFormat::Bmp && !settings.manifest;
+    const bool plain =
+        settings.format == PictureFormat::Bmp && !settings.manifest && !settings.form;
 
     std::int32_t result = 0;
     try {

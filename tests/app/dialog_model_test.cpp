@@ -167,7 +167,7 @@ TEST(DialogModel, FileErrorOfTheImageIsAnErrorNamingPathAndReason) {
 
 TEST(DialogModel, RealRunOfAGoodImageIsDone) {
     test::TempDir dir;
-    test::RomBuilder().WriteTo(dir / "dm.smc");
+    test::RomBuilder().SizeOfAHeaderedImage().WriteTo(dir / "dm.smc");
     ExtractorDialogModel model;
     model.m_strRomPath = dir / "dm.smc";
     model.m_strFolder = dir.Path();
