@@ -16,9 +16,9 @@ struct ImageIdentity {
     int openError = 0;      // system error number when it could not be opened
     std::string readError;  // what failed when it was opened but could not be read
     std::uint64_t imageSize = 0;
-    bool copierHeader = false;                 // the image starts with a 512-byte copier header
-    FormBasis formBasis = FormBasis::Assumed;  // what told the form
-    std::string formEvidence;                  // in words, for --info
+    bool copierHeader = false;              // the image starts with a 512-byte copier header
+    FormBasis formBasis = FormBasis::None;  // what told the form
+    std::string formEvidence;               // in words, for --info
 
     // The internal cartridge header, as stored.
     bool headerPresent = false;  // the image reaches past the cartridge header

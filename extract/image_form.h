@@ -64,12 +64,12 @@ struct CartridgeHeader {
 // What told an image's form, strongest first: the user; a cartridge header at exactly one of its
 // two places; the item archive, which fits a version's tables under one form only; the size (512
 // bytes over whole 32 KiB banks: a copier header; whole banks: none). With none of these the
-// copier header's form is assumed.
-enum class FormBasis { Asked, CartridgeHeader, Archive, Size, Assumed };
+// copier header's form is assumed. None: no image was looked at.
+enum class FormBasis { None, Asked, CartridgeHeader, Archive, Size, Assumed };
 
 struct FormDecision {
     ImageForm form = ImageForm::CopierHeader;
-    FormBasis basis = FormBasis::Assumed;
+    FormBasis basis = FormBasis::None;
     CartridgeHeader header;  // the one at the chosen form's place
     std::string evidence;    // what told the form, for --info; why nothing did when assumed
 };

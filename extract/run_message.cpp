@@ -159,6 +159,7 @@ std::string FormEvidence(const ImageIdentity& identity) {
                CopierHeaderWord(identity.copierHeader);
     case FormBasis::Assumed:
         return "none, assumed: " + identity.formEvidence;
+    case FormBasis::None:
     case FormBasis::CartridgeHeader:
     case FormBasis::Archive:
     case FormBasis::Size:
@@ -187,7 +188,7 @@ std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& ident
 std::vector<std::string> RunWarnings(const ExtractionReport& report,
                                      const ImageIdentity& identity) {
     std::vector<std::string> warnings;
-    if (identity.readable && identity.formBasis == FormBasis::Assumed)
+    if (identity.formBasis == FormBasis::Assumed)
         warnings.push_back(std::string("the image was read ") +
                            (identity.copierHeader ? "with" : "without") +
                            " a copier header for lack of evidence (" + identity.formEvidence +

@@ -45,12 +45,12 @@ std::vector<Region> Regions(std::size_t imageSize) {
 
 // What identification tells, as one comparable value.
 auto Answer(const ImageIdentity& identity) {
-    return std::make_tuple(
-        identity.readable, identity.copierHeader, identity.formBasis, identity.formEvidence,
-        identity.headerValid, identity.headerVersion, identity.structureVersion, identity.version,
-        identity.confident, identity.headerDisagrees, identity.checksumOk,
-        identity.computedChecksum, identity.fit.jp.judged, identity.fit.jp.fitting,
-        identity.fit.us.judged, identity.fit.us.fitting, identity.archive.itemsPastEnd);
+    return std::make_tuple(identity.readable, identity.copierHeader, identity.formBasis,
+                           identity.formEvidence, identity.headerValid, identity.headerVersion,
+                           identity.structureVersion, identity.version, identity.confident,
+                           identity.headerDisagrees, identity.checksumOk, identity.computedChecksum,
+                           identity.fit.jp.judged, identity.fit.jp.fitting, identity.fit.us.judged,
+                           identity.fit.us.fitting, identity.archive.itemsPastEnd);
 }
 
 }  // namespace
@@ -71,10 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 4)
         cut = (input.U16() | static_cast<std::size_t>(input.Byte()) << 16) % (image.size() + 1);
     const std::uint8_t formFlags = (flags >> 3) & 3;
-    const std::optional<ImageForm> asked =
-        formFlags == 1   ? std::optional(ImageForm::CopierHeader)
-        : formFlags == 2 ? std::optional(ImageForm::Headerless)
-                         : std::nullopt;
+    const std::optional<ImageForm> asked = formFlags == 1   ? std::optional(ImageForm::CopierHeader)
+                                           : formFlags == 2 ? std::optional(ImageForm::Headerless)
+                                                            : std::nullopt;
     while (input.RestSize() >= 4) {
         const Region& region = regions[input.Byte() % regions.size()];
         const std::size_t at = std::min(region.offset + input.U16() % region.length, image.size());
@@ -118,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(decision.form == *asked && decision.basis == FormBasis::Asked,
                       "a form asked for is taken");
     } else {
-        fuzz::Require(decision.basis != FormBasis::Assumed ||
-                          decision.form == ImageForm::CopierHeader,
-                      "the form assumed is the copier header's");
+        fuzz::Require(
+            decision.basis != FormBasis::Assumed || decision.form == ImageForm::CopierHeader,
+            "the form assumed is the copier header's");
     }
     fuzz::Require(identity.confident == (identity.version != GameVersion::Unknown),
                   "a version is known exactly when it is confident");
