@@ -53,7 +53,7 @@ struct ImageIdentity {
 // stays unknown. Never raises: a failed read is told in readError.
 ImageIdentity IdentifyImage(const char* romPath, std::optional<ImageForm> form = std::nullopt);
 
-// The same over an image held whole in memory (readable unless a read fails, which none does here).
+// The same over an image held whole in memory.
 ImageIdentity IdentifyImageBytes(std::span<const std::uint8_t> image,
                                  std::optional<ImageForm> form = std::nullopt);
 
