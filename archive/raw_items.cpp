@@ -26,19 +26,19 @@ void PlaceItems(ItemRecord (&directory)[kItemCount]) {
 
 std::int32_t DecodeItem(const ItemRecord& item, platform::File& rom, FileByteStream& romBytes,
                         MemoryByteStream& output) {
-    switch (item.itemType) {
-    case 0:
-    case 1:
+    // Type codes come from a table of bytes, so every code fits ItemType's range.
+    switch (static_cast<ItemType>(item.itemType)) {
+    case ItemType::Stored:
+    case ItemType::StoredToo:
         return static_cast<std::int32_t>(rom.Read(output.buffer, item.storedSize));
-    case 2:
+    case ItemType::PixelRuns:
         DecodePixelRle(romBytes, output);
         return output.position;
-    case 3:
+    case ItemType::Lz:
         DecodeLz(romBytes, output);
         return output.position;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 namespace {

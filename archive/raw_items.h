@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kBankLastAddress = 0xFFFF;
 
 inline constexpr const char* kRawItemNamePattern = "%03u.bin";
 
+// How the archive stores an item, as its type table codes it. Types 0 and 1 are both kept as
+// they are; any other code has no handling and gives an empty raw file.
+enum class ItemType : std::uint8_t { Stored = 0, StoredToo = 1, PixelRuns = 2, Lz = 3 };
+
 struct ItemRecord {
     std::uint32_t itemType;
     std::uint32_t fileOffset;

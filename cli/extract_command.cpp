@@ -4,6 +4,7 @@
 #include "extract/run_extraction.h"
 #include "extract/run_message.h"
 #include "image/picture_writer.h"
+#include "manifest/changed_files.h"
 #include "manifest/manifest.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -48,6 +49,20 @@ int MakeFolders(const std::string& path) {
     return EnsureFolder(path.c_str()).error;
 }
 
+// How many changed files the refusal names.
+constexpr std::size_t kListedChanged = 8;
+
+std::string ChangedFilesMessage(const std::string& output, const std::vector<std::string>& paths) {
+    std::string message = Quoted(output) + " holds " + std::to_string(paths.size()) +
+                          (paths.size() == 1 ? " file" : " files") +
+                          " changed since its manifest.json was written: ";
+    for (std::size_t i = 0; i < paths.size() && i < kListedChanged; ++i)
+        message += (i > 0 ? ", " : "") + Quoted(paths[i]);
+    if (paths.size() > kListedChanged)
+        message += " and " + std::to_string(paths.size() - kListedChanged) + " more";
+    return message + "; nothing was written (--overwrite writes over them)";
+}
+
 }  // namespace
 
 void ExtractCommand::AddTo(CLI::App& command, bool folderRequired) {
@@ -64,6 +79,9 @@ void ExtractCommand::AddTo(CLI::App& command, bool folderRequired) {
     command.add_flag(
         "--manifest", settings.manifest,
         "Write manifest.json: the image, every item, picture and sound, and failed files");
+    command.add_flag("--overwrite", settings.overwrite,
+                     "Write over files changed since the output folder's manifest.json was "
+                     "written (by default the run stops and names them)");
     auto* rom = command.add_option(
         "ROM", settings.rom,
         "Cartridge image: .smc with its 512-byte copier header, or .sfc without");
@@ -93,6 +111,19 @@ int ExtractCommand::Run() const {
     const std::optional<GameVersion> version = ChooseVersion(settings.game, rom, identity);
     if (!version) return kExitFailed;
 
+    // The manifest.json of an earlier run tells what that run wrote: files changed since are the
+    // user's edits, and nothing is written over them unless asked.
+    Manifest manifest(output);
+    const ChangedFiles changed = FindChangedFiles(output);
+    if (!settings.overwrite && !changed.unreadable.empty())
+        return Fail("cannot read " + Quoted(manifest.Path()) + " to keep the files it lists: " +
+                    changed.unreadable + "; nothing was written (--overwrite writes anyway)");
+    if (!settings.overwrite && !changed.paths.empty())
+        return Fail(ChangedFilesMessage(output, changed.paths));
+    // A folder that held a manifest gets this run's: the old one would tell files that are no
+    // longer there, and a later run would take them for edits.
+    const bool writeManifest = settings.manifest || changed.manifest;
+
     if (const int error = MakeFolders(output); error != 0) {
         if (platform::PathExists(output.c_str()))
             return Fail("output folder " + Quoted(output) + " is not a folder");
@@ -104,14 +135,11 @@ int ExtractCommand::Run() const {
     std::vector<PictureWriter*> writers;
     if (settings.format != PictureFormat::Png) writers.push_back(&bitmapWriter);
     if (settings.format != PictureFormat::Bmp) writers.push_back(&pngWriter);
-    Manifest manifest(output);
-    if (settings.manifest && !manifest.DescribeImage(rom, GameVersionName(*version), identity))
+    if (writeManifest && !manifest.DescribeImage(rom, GameVersionName(*version), identity))
         return Fail("cannot read image " + Quoted(rom));
-    const ExtractionOptions options{writers, settings.manifest ? &manifest : nullptr,
-                                    settings.form};
+    const ExtractionOptions options{writers, writeManifest ? &manifest : nullptr, settings.form};
     // The plain run when nothing beyond the BMP files is asked for.
-    const bool plain =
-        settings.format == PictureFormat::Bmp && !settings.manifest && !settings.form;
+    const bool plain = settings.format == PictureFormat::Bmp && !writeManifest && !settings.form;
 
     std::int32_t result = 0;
     try {
@@ -121,7 +149,7 @@ int ExtractCommand::Run() const {
         return Fail(RunStoppedMessage(fileError));
     }
     PrintSummary(report);
-    const int manifestError = settings.manifest ? manifest.Write() : 0;
+    const int manifestError = writeManifest ? manifest.Write() : 0;
     if (!RunSucceeded(result, report)) return Fail(RunFailureMessage(result, report, rom, output));
     for (const std::string& warning : RunWarnings(report, identity)) Warn(warning);
     if (manifestError != 0)

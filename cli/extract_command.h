@@ -18,6 +18,7 @@ struct ExtractSettings {
     PictureFormat format = PictureFormat::Bmp;
     std::optional<std::uint8_t> transparent;  // PNG only
     bool manifest = false;
+    bool overwrite = false;  // write over files changed since the folder's manifest.json
     std::string rom;
     std::string output;
 };

@@ -1,5 +1,7 @@
 #include "manifest/manifest.h"
 
+#include "manifest/changed_files.h"
+
 #include "base/path_buffer.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -53,6 +55,13 @@ std::string ColourText(std::uint32_t colour) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
                   (colour >> 16) & 0xFF);
     return text;
+}
+
+// The picture and sound writers keep no bytes for the observer, so the file the run has just
+// written and closed is read back: its CRC-32 is what a later run checks for the user's edits.
+void AddFileCrc(Json& entry, const char* path) {
+    const std::string crc = FileCrc32Text(path);
+    if (!crc.empty()) entry["crc32"] = crc;
 }
 
 }  // namespace
@@ -115,24 +124,26 @@ void Manifest::PictureWritten(const PictureFacts& picture) {
     Json colours = Json::array();
     for (std::size_t i = 0; i < kPaletteColours; ++i)
         colours.push_back(ColourText(picture.colours[i]));
-    json_["pictures"].push_back(Json{{"folder", FolderOf(relative)},
-                                     {"file", FileName(relative)},
-                                     {"item", picture.item},
-                                     {"width", picture.width},
-                                     {"height", picture.height},
-                                     {"palette", picture.palette == PaletteName::A ? "A" : "B"},
-                                     {"colours", std::move(colours)}});
+    Json entry{
+        {"folder", FolderOf(relative)}, {"file", FileName(relative)},
+        {"item", picture.item},         {"width", picture.width},
+        {"height", picture.height},     {"palette", picture.palette == PaletteName::A ? "A" : "B"},
+        {"colours", std::move(colours)}};
+    AddFileCrc(entry, picture.path);
+    json_["pictures"].push_back(std::move(entry));
 }
 
 void Manifest::SoundWritten(const SoundFacts& sound) {
     // A sound whose item ran out before its last block holds fewer frames than its header says.
-    json_["sounds"].push_back(
-        Json{{"file", FileName(sound.path)},
-             {"item", sound.item},
-             {"rate", sound.rate},
-             {"frames", sound.framesWritten},
-             {"seconds", sound.rate ? static_cast<double>(sound.framesWritten) / sound.rate : 0.0},
-             {"complete", sound.framesWritten == sound.frames && sound.rate != 0}});
+    Json entry{
+        {"file", FileName(sound.path)},
+        {"item", sound.item},
+        {"rate", sound.rate},
+        {"frames", sound.framesWritten},
+        {"seconds", sound.rate ? static_cast<double>(sound.framesWritten) / sound.rate : 0.0},
+        {"complete", sound.framesWritten == sound.frames && sound.rate != 0}};
+    AddFileCrc(entry, sound.path);
+    json_["sounds"].push_back(std::move(entry));
 }
 
 void Manifest::FileNotWritten(const char* path) { json_["failed"].push_back(Relative(path)); }

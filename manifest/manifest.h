@@ -1,5 +1,6 @@
 // manifest.json: what a run extracted, built from the run's own calls to its observer (no second
-// look at the image or the files), and written at the top of the output folder.
+// look at the image), and written at the top of the output folder. Each picture and sound file is
+// read back once, as the run closed it, for its CRC-32.
 #pragma once
 
 #include "base/extraction_observer.h"

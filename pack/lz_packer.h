@@ -12,8 +12,11 @@ namespace pack {
 // The longest input the 16-bit length field can announce.
 inline constexpr std::size_t kLzMaxLength = 65535;
 
-// Throws std::length_error for more than kLzMaxLength bytes. Never emits distance 0, whose copy
-// would read whatever an earlier item left in the decoder's buffer.
+// The shortest stream that decodes to bytes: an optimal parse over every literal run and every
+// back-reference the format allows. No distance 0, whose copy would read whatever an earlier item
+// left in the decoder's buffer, and no command passing the announced length, so the decoder's
+// output is bytes exactly. The unused header bytes are 0. Throws std::length_error for more than
+// kLzMaxLength bytes.
 std::vector<std::uint8_t> PackLz(std::span<const std::uint8_t> bytes);
 
 }  // namespace pack

@@ -51,7 +51,8 @@ PictureFile ReadPicture(std::span<const std::uint8_t> bytes);
 // - a colour not among the 16 is an error naming the pixel (x, y), its colour and the nearest
 //   entry.
 // Throws PictureError; a size other than width x height is an error too.
-std::vector<std::uint8_t> ToGameIndices(const PictureFile& picture, std::span<const Rgba, 16> colours,
+std::vector<std::uint8_t> ToGameIndices(const PictureFile& picture,
+                                        std::span<const Rgba, 16> colours,
                                         std::span<const std::uint8_t> originalIndices, int width,
                                         int height);
 

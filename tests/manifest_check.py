@@ -1,6 +1,7 @@
 """Checks manifest.json of sample extractions against docs/manifest.schema.json and against the
-files on disk: sizes and CRC-32s recomputed, one entry per file written, each picture's size and
-colours equal to its BMP's header, each sound's rate and frames equal to its WAV file's.
+files on disk: sizes and CRC-32s (raw items, pictures, sounds) recomputed, one entry per file
+written, each picture's size and colours equal to its BMP's header, each sound's rate and frames
+equal to its WAV file's.
 
 usage: manifest_check.py QUILLMERE-CLI QUILLMERE-SAMPLE WORK-FOLDER SCHEMA"""
 import json
@@ -63,6 +64,7 @@ def check_manifest(image, out, bitmaps, game, schema):
             check(png_ihdr(os.path.join(out, name))[:2] == (width, height), f"{name}: IHDR size")
         expected_palette = "B" if picture["folder"] == "Misc" and picture["item"] in PALETTE_B_ITEMS else "A"
         check(picture["palette"] == expected_palette, f"{name}: palette {picture['palette']}")
+        check(picture.get("crc32") == crc32_of(os.path.join(out, name)), f"{name}: crc32")
         if picture["folder"] == "Misc":
             check(picture["file"][:3] == f"{picture['item']:03d}", f"{name}: item {picture['item']}")
 
@@ -78,6 +80,7 @@ def check_manifest(image, out, bitmaps, game, schema):
         check(sound["frames"] == held, f"{path}: frames {sound['frames']}, file holds {held}")
         check(sound["complete"] == (held == announced), f"{path}: complete {sound['complete']}")
         check(abs(sound["seconds"] - held / rate) < 1e-9, f"{path}: seconds {sound['seconds']}")
+        check(sound.get("crc32") == crc32_of(path), f"{path}: crc32")
         check(sound["file"] == f"{sound['item']:03d}.wav", f"{path}: item {sound['item']}")
 
     check(manifest["failed"] == [], f"{out}: failed {manifest['failed']}")

@@ -236,69 +236,109 @@ std::string OutsideTarget(const std::string& output) {
         .string();
 }
 
-class BlockedOutputTest : public ::testing::TestWithParam<Blocker> {};
+// The two forms of a run's pictures: BMP files alone, or PNG files with a manifest that lists the
+// blocked files under failed.
+struct OutputForm {
+    const char* name;
+    const char* extension;
+    std::vector<std::string> options;
+};
+const OutputForm kOutputForms[] = {{"Bmp", "bmp", {}},
+                                   {"PngWithManifest", "png", {"--format", "png", "--manifest"}}};
+
+// kBlockedFiles with the pictures in the given form.
+std::vector<std::string> BlockedFiles(const OutputForm& form) {
+    std::vector<std::string> files;
+    for (std::string file : kBlockedFiles) {
+        if (file.ends_with(".bmp")) file.replace(file.size() - 3, 3, form.extension);
+        files.push_back(file);
+    }
+    return files;
+}
+
+class BlockedOutputTest : public ::testing::TestWithParam<std::tuple<OutputForm, Blocker>> {};
 
 TEST_P(BlockedOutputTest, IsCountedKeptAndTheOtherFilesWritten) {
-    if (!GetParam().stopsRoot && !test::ReadOnlyStopsWriting())
+    const auto& [form, blocker] = GetParam();
+    if (!blocker.stopsRoot && !test::ReadOnlyStopsWriting())
         GTEST_SKIP() << "file permissions do not stop this user";
     TempDir dir;
     EveryStage().WriteTo(dir / "image.smc");
-    for (const char* file : kBlockedFiles) {
-        const std::string path = dir / (std::string("out/") + file);
+    const std::vector<std::string> blocked = BlockedFiles(form);
+    for (const std::string& file : blocked) {
+        const std::string path = dir / ("out/" + file);
         fs::create_directories(fs::path(path).parent_path());
-        if (!GetParam().block(path)) GTEST_SKIP() << "this system cannot place it";
+        if (!blocker.block(path)) GTEST_SKIP() << "this system cannot place it";
     }
 
-    const test::ProcessResult r =
-        test::RunProgram(QUILLMERE_CLI, {"--game", "us", dir / "image.smc", dir / "out"});
+    std::vector<std::string> args = form.options;
+    args.insert(args.begin(), {"--game", "us"});
+    args.insert(args.end(), {dir / "image.smc", dir / "out"});
+    const test::ProcessResult r = test::RunProgram(QUILLMERE_CLI, args);
 
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("Raw 1, Creatures 1, Wall_Ornates 1, Floor_Ornates 1, Misc 1, Snd 1"),
               std::string::npos)
         << r.err;
+    const bool blockedByFolder = fs::is_directory(dir / ("out/" + blocked[0]));
     for (const FolderCount& written : kWritten) {
         const std::string folder = dir / (std::string("out/") + written.folder);
-        const bool blockedByFolder =
-            fs::is_directory(dir / (std::string("out/") + kBlockedFiles[0]));
         EXPECT_EQ(RegularFiles(folder), written.files - (blockedByFolder ? 1 : 0)) << folder;
     }
-    for (const char* file : kBlockedFiles)
-        EXPECT_TRUE(GetParam().kept(dir / (std::string("out/") + file))) << file;
+    for (const std::string& file : blocked)
+        EXPECT_TRUE(blocker.kept(dir / ("out/" + file))) << file;
     EXPECT_EQ(test::ReadFile(dir / "out/Raw/007.bin"), Bytes{0x33});
     EXPECT_EQ(FileSize(dir / "out/Snd/583.wav"), 58 + 32 * kLongSoundBlocks);
+    EXPECT_TRUE(test::FileExists(dir / (std::string("out/Misc/658.") + form.extension)));
+    EXPECT_EQ(test::FileExists(dir / "out/Misc/658.bmp"), form.extension == std::string("bmp"));
+
+    if (form.options.empty()) return;
+    std::ifstream in(dir / "out/manifest.json");
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(manifest.is_discarded());
+    std::vector<std::string> failed;
+    for (const auto& path : manifest["failed"]) failed.push_back(path.get<std::string>());
+    EXPECT_EQ(failed, blocked);
+    EXPECT_EQ(manifest["items"].size(), 694u);
+    EXPECT_EQ(manifest["sounds"].size(), kSoundItemCount - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WriteFailure, BlockedOutputTest,
-    ::testing::Values(Blocker{"FolderOfTheSameName",
+    ::testing::Combine(
+        ::testing::ValuesIn(kOutputForms),
+        ::testing::Values(Blocker{
+                              "FolderOfTheSameName",
                               [](const std::string& path) { return fs::create_directory(path); },
                               [](const std::string& path) { return fs::is_empty(path); }, true},
-                      // A link placed where an output goes, naming a file outside the output
-                      // folder: the run must not write through it.
-                      Blocker{"LinkToAFileOutside",
-                              [](const std::string& path) {
-                                  const std::string outside = OutsideTarget(path);
-                                  test::WriteFile(outside, {'o', 'l', 'd'});
-                                  return test::MakeSymlink(outside, path);
-                              },
-                              [](const std::string& path) {
-                                  return fs::is_symlink(path) &&
-                                         test::ReadFile(OutsideTarget(path)) ==
-                                             Bytes{'o', 'l', 'd'};
-                              },
-                              true},
-                      Blocker{"ReadOnlyFile",
-                              [](const std::string& path) {
-                                  test::WriteFile(path, {'o', 'l', 'd'});
-                                  test::MakeReadOnly(path);
-                                  return true;
-                              },
-                              [](const std::string& path) {
-                                  return test::ReadFile(path) == Bytes{'o', 'l', 'd'};
-                              },
-                              false}),
-    [](const auto& row) { return std::string(row.param.name); });
+                          // A link placed where an output goes, naming a file outside the output
+                          // folder: the run must not write through it.
+                          Blocker{"LinkToAFileOutside",
+                                  [](const std::string& path) {
+                                      const std::string outside = OutsideTarget(path);
+                                      test::WriteFile(outside, {'o', 'l', 'd'});
+                                      return test::MakeSymlink(outside, path);
+                                  },
+                                  [](const std::string& path) {
+                                      return fs::is_symlink(path) &&
+                                             test::ReadFile(OutsideTarget(path)) ==
+                                                 Bytes{'o', 'l', 'd'};
+                                  },
+                                  true},
+                          Blocker{"ReadOnlyFile",
+                                  [](const std::string& path) {
+                                      test::WriteFile(path, {'o', 'l', 'd'});
+                                      test::MakeReadOnly(path);
+                                      return true;
+                                  },
+                                  [](const std::string& path) {
+                                      return test::ReadFile(path) == Bytes{'o', 'l', 'd'};
+                                  },
+                                  false})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 // An image kept where the run writes one of its outputs, under that name or as a hard link: the
 // output is refused and counted, and the image keeps its bytes.
@@ -511,66 +551,5 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
 }
 
 #endif
-
-// The blocked files of BlockedOutputTest with the pictures as PNG files, and a manifest that lists
-// them under failed.
-const char* const kBlockedPngFiles[] = {"Raw/008.bin",           "Creatures/00.0.png",
-                                        "Wall_Ornates/00.1.png", "Floor_Ornates/08.2.1.png",
-                                        "Misc/242.png",          "Snd/584.wav"};
-
-class BlockedPngOutputTest : public ::testing::TestWithParam<Blocker> {};
-
-TEST_P(BlockedPngOutputTest, IsCountedKeptAndListedInTheManifest) {
-    if (!GetParam().stopsRoot && !test::ReadOnlyStopsWriting())
-        GTEST_SKIP() << "file permissions do not stop this user";
-    TempDir dir;
-    EveryStage().WriteTo(dir / "image.smc");
-    for (const char* file : kBlockedPngFiles) {
-        const std::string path = dir / (std::string("out/") + file);
-        fs::create_directories(fs::path(path).parent_path());
-        if (!GetParam().block(path)) GTEST_SKIP() << "this system cannot place it";
-    }
-
-    const test::ProcessResult r = test::RunProgram(
-        QUILLMERE_CLI,
-        {"--game", "us", "--format", "png", "--manifest", dir / "image.smc", dir / "out"});
-
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find("Raw 1, Creatures 1, Wall_Ornates 1, Floor_Ornates 1, Misc 1, Snd 1"),
-              std::string::npos)
-        << r.err;
-    for (const char* file : kBlockedPngFiles)
-        EXPECT_TRUE(GetParam().kept(dir / (std::string("out/") + file))) << file;
-    EXPECT_TRUE(test::FileExists(dir / "out/Misc/658.png"));
-    EXPECT_FALSE(test::FileExists(dir / "out/Misc/658.bmp"));
-
-    std::ifstream in(dir / "out/manifest.json");
-    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(manifest.is_discarded());
-    std::vector<std::string> failed;
-    for (const auto& path : manifest["failed"]) failed.push_back(path.get<std::string>());
-    EXPECT_EQ(failed,
-              std::vector<std::string>(std::begin(kBlockedPngFiles), std::end(kBlockedPngFiles)));
-    EXPECT_EQ(manifest["items"].size(), 694u);
-    EXPECT_EQ(manifest["sounds"].size(), kSoundItemCount - 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WriteFailure, BlockedPngOutputTest,
-    ::testing::Values(Blocker{"FolderOfTheSameName",
-                              [](const std::string& path) { return fs::create_directory(path); },
-                              [](const std::string& path) { return fs::is_empty(path); }, true},
-                      Blocker{"ReadOnlyFile",
-                              [](const std::string& path) {
-                                  test::WriteFile(path, {'o', 'l', 'd'});
-                                  test::MakeReadOnly(path);
-                                  return true;
-                              },
-                              [](const std::string& path) {
-                                  return test::ReadFile(path) == Bytes{'o', 'l', 'd'};
-                              },
-                              false}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

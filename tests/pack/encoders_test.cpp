@@ -215,6 +215,67 @@ TEST(PackPixelRuns, RefusesWhatTheHeaderCannotHold) {
     EXPECT_THROW(pack::PackPixelRuns(bright, 2, 1), std::invalid_argument);
 }
 
+// Raw items back to streams: the decoder's output is the item's bytes, whatever width x height
+// says, so long as the count can be reached by a stream that produces them.
+TEST(PackPixelRunItem, RoundTripsRawItems) {
+    std::mt19937 random(6012);
+    struct Case {
+        int width, height;
+        std::size_t bytes;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0},   {1, 1, 0},         {3, 1, 1},     {2, 1, 1},     {2, 1, 5},        {17, 9, 76},
+        {17, 9, 80}, {255, 255, 32512}, {255, 1, 127}, {1, 255, 300}, {192, 111, 10656}};
+    for (const Case& c : cases)
+        for (PixelShape shape : {PixelShape::Noise, PixelShape::Runs, PixelShape::RepeatedRows}) {
+            // An item longer than the picture: the last command runs on past the count, which
+            // only a run or copy of one piece can do for so many pixels.
+            const bool longer = 2 * c.bytes > static_cast<std::size_t>(c.width * c.height) + 1;
+            const std::vector<std::uint8_t> pixels =
+                longer
+                    ? std::vector<std::uint8_t>(2 * c.bytes, 6)
+                    : RandomPixels(random, std::max(c.width, 1),
+                                   static_cast<int>(2 * c.bytes) / std::max(c.width, 1) + 1, shape);
+            const std::vector<std::uint8_t> bytes =
+                PackedPairs({pixels.begin(), pixels.begin() + static_cast<long>(2 * c.bytes)});
+            const std::vector<std::uint8_t> packed =
+                pack::PackPixelRunItem(bytes, c.width, c.height);
+            const Decoded decoded = Decode(DecodePixelRle, packed);
+            EXPECT_EQ(decoded.bytes, bytes) << c.width << " x " << c.height << ", " << c.bytes;
+            EXPECT_EQ(decoded.consumed, static_cast<std::int32_t>(packed.size()));
+        }
+}
+
+TEST(PackPixelRunItem, RefusesItemsNoStreamGives) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> noise(200);
+    std::mt19937 random(6013);
+    for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+    const std::vector<Case> cases = {
+        {"short of the count", 4, 4, std::vector<std::uint8_t>(7, 0)},
+        {"a picture with no pixels", 0, 5, {0x11}},
+        {"beyond a literal's reach", 1, 1, noise},
+        {"beyond the item buffer", 255, 255, std::vector<std::uint8_t>(32769, 0)},
+        {"too wide", 256, 1, std::vector<std::uint8_t>(128, 0)},
+        {"negative", -2, -2, {0x12, 0x34}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(pack::PackPixelRunItem(c.bytes, c.width, c.height), std::invalid_argument)
+            << c.name;
+}
+
+TEST(PackEmpty, GivesTheHeaderAlone) {
+    EXPECT_EQ(pack::PackLz({}), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(pack::PackPixelRuns({}, 0, 9), (std::vector<std::uint8_t>{0, 0, 9, 0}));
+    EXPECT_EQ(pack::PackPixelRunItem({}, 0, 0), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    // One pixel the decoder drops: any one-pixel run will do.
+    EXPECT_EQ(pack::PackPixelRunItem({}, 1, 1).size(), 5u);
+}
+
 // ---- BRR ----
 
 // The extraction's own decoder: the item through WriteWaveFile, the WAV file's samples back.

@@ -35,10 +35,10 @@ constexpr std::uint8_t kRomOnly = 0x00;
 constexpr std::uint16_t kResetVector = 0x8000;
 
 // Item handlings as the archive's type table codes them.
-constexpr std::uint8_t kStored = 0;
-constexpr std::uint8_t kStoredToo = 1;
-constexpr std::uint8_t kPixelRuns = 2;
-constexpr std::uint8_t kLz = 3;
+constexpr auto kStored = static_cast<std::uint8_t>(ItemType::Stored);
+constexpr auto kStoredToo = static_cast<std::uint8_t>(ItemType::StoredToo);
+constexpr auto kPixelRuns = static_cast<std::uint8_t>(ItemType::PixelRuns);
+constexpr auto kLz = static_cast<std::uint8_t>(ItemType::Lz);
 // Types the extraction has no handling for: their items come out empty.
 constexpr std::uint8_t kUnhandledTypes[] = {7, 4, 5, 9};
 
@@ -376,21 +376,21 @@ SampleImage BuildSampleImage(Game game) {
     for (std::uint32_t number = 0; number < kItemCount; ++number)
         if (!assigned[number]) items[number] = FillerItem(number);
 
-    // Placement by the bank rule: an item that would pass address 0xFFFF starts the next bank.
-    std::array<std::uint32_t, kItemCount> fileOffsets{};
-    std::uint32_t address = kBankStartAddress;
-    std::uint32_t bank = kFirstItemBank;
+    // Placement by the archive's own bank rule.
+    ItemRecord directory[kItemCount];
     for (std::uint32_t number = 0; number < kItemCount; ++number) {
         const auto size = static_cast<std::uint32_t>(items[number].stored.size());
         if (size > 0xFFFF) throw std::logic_error("item " + std::to_string(number) + " too large");
-        if (address + size > kBankLastAddress) {
-            address = kBankStartAddress;
-            bank += kBankSize;
-        }
-        fileOffsets[number] = bank + (address & 0x7FFF) + kCopierHeaderSize;
-        address += size;
+        directory[number] = {items[number].type, 0, size};
     }
-    const std::uint32_t romSize = bank + kBankSize;
+    PlaceItems(directory);
+    std::array<std::uint32_t, kItemCount> fileOffsets{};
+    for (std::uint32_t number = 0; number < kItemCount; ++number)
+        fileOffsets[number] = directory[number].fileOffset;
+    // The ROM ends with the bank of the last item.
+    const std::uint32_t lastItemAt = fileOffsets[kItemCount - 1] - kCopierHeaderSize;
+    const std::uint32_t lastItemBank = lastItemAt - lastItemAt % kBankSize;
+    const std::uint32_t romSize = lastItemBank + kBankSize;
 
     ImageWriter image(kCopierHeaderSize + romSize);
     // Copier header: the ROM size in 8 KiB units, the rest zero.
