@@ -5,6 +5,7 @@
 #include "png/png_writer.h"
 
 #include <cstdio>
+#include <map>
 
 namespace cli {
 
@@ -35,8 +36,20 @@ void AddGameOption(CLI::App& command, GameChoice& game) {
         ->option_text("auto|jp|us");
 }
 
-IdentifiedImage Identify(const std::string& rom, const std::string& outputFolder) {
-    IdentifiedImage image{IdentifyImage(rom.c_str()), {}};
+void AddCopierHeaderOption(CLI::App& command, FormChoice& form) {
+    const std::map<std::string, FormChoice> words{
+        {"auto", std::nullopt}, {"yes", ImageForm::CopierHeader}, {"no", ImageForm::Headerless}};
+    command
+        .add_option_function<std::string>(
+            "--copier-header", [&form, words](const std::string& word) { form = words.at(word); },
+            "Whether the image starts with a 512-byte copier header: auto (default: as the image "
+            "tells), yes or no")
+        ->check(CLI::IsMember({"auto", "yes", "no"}));
+}
+
+IdentifiedImage Identify(const std::string& rom, const FormChoice& form,
+                         const std::string& outputFolder) {
+    IdentifiedImage image{IdentifyImage(rom.c_str(), form), {}};
     if (image.identity.readable) return image;
     if (!image.identity.readError.empty()) {
         image.failure = image.identity.readError;

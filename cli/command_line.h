@@ -28,12 +28,18 @@ void Warn(const std::string& message);
 using GameChoice = std::optional<GameVersion>;
 void AddGameOption(CLI::App& command, GameChoice& game);
 
+// --copier-header: a form, or none for auto (as the image tells). Every command that reads an
+// image takes it; yes and no skip the form's detection as --game jp and us skip the version's.
+using FormChoice = std::optional<ImageForm>;
+void AddCopierHeaderOption(CLI::App& command, FormChoice& form);
+
 // The image's identification, or the failure line when it cannot be read at all.
 struct IdentifiedImage {
     ImageIdentity identity;
     std::string failure;  // empty when the image could be read
 };
-IdentifiedImage Identify(const std::string& rom, const std::string& outputFolder = "");
+IdentifiedImage Identify(const std::string& rom, const FormChoice& form,
+                         const std::string& outputFolder = "");
 
 // The version a command reads the image as: the chosen one (warning when the image says otherwise),
 // or the identified one for auto; empty with the failure told when auto cannot tell it.

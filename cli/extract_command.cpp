@@ -67,6 +67,7 @@ std::string ChangedFilesMessage(const std::string& output, const std::vector<std
 
 void ExtractCommand::AddTo(CLI::App& command, bool folderRequired) {
     AddGameOption(command, settings.game);
+    AddCopierHeaderOption(command, settings.form);
     const std::map<std::string, PictureFormat> formats{
         {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"both", PictureFormat::Both}};
     command.add_option("--format", settings.format, "Picture files: bmp (default), png or both")
@@ -106,7 +107,7 @@ int ExtractCommand::Run() const {
     // Refuse what the run would refuse before making any folder for it.
     if (!OutputFolderFits(output.c_str()))
         return Fail(RunFailureMessage(kRunOutputFolderRefused, report, rom, output));
-    const IdentifiedImage image = Identify(rom, output);
+    const IdentifiedImage image = Identify(rom, settings.form, output);
     if (!image.failure.empty()) return Fail(image.failure);
     const ImageIdentity& identity = image.identity;
     const std::optional<GameVersion> version = ChooseVersion(settings.game, rom, identity);
@@ -138,9 +139,9 @@ int ExtractCommand::Run() const {
     if (settings.format != PictureFormat::Bmp) writers.push_back(&pngWriter);
     if (writeManifest && !manifest.DescribeImage(rom, GameVersionName(*version), identity))
         return Fail("cannot read image " + Quoted(rom));
-    const ExtractionOptions options{writers, writeManifest ? &manifest : nullptr};
+    const ExtractionOptions options{writers, writeManifest ? &manifest : nullptr, settings.form};
     // The plain run when nothing beyond the BMP files is asked for.
-    const bool plain = settings.format == PictureFormat::Bmp && !writeManifest;
+    const bool plain = settings.format == PictureFormat::Bmp && !writeManifest && !settings.form;
 
     std::int32_t result = 0;
     try {

@@ -14,6 +14,7 @@ enum class PictureFormat { Bmp, Png, Both };
 
 struct ExtractSettings {
     GameChoice game;
+    FormChoice form;
     PictureFormat format = PictureFormat::Bmp;
     std::optional<std::uint8_t> transparent;  // PNG only
     bool manifest = false;

@@ -37,6 +37,7 @@ void PrintArchive(const ArchiveExtent& archive) {
 }  // namespace
 
 void AddInfoArguments(CLI::App& command, InfoSettings& settings) {
+    AddCopierHeaderOption(command, settings.form);
     command
         .add_option("ROM", settings.rom,
                     "Cartridge image: .smc with its 512-byte copier header, or .sfc without")
@@ -44,13 +45,13 @@ void AddInfoArguments(CLI::App& command, InfoSettings& settings) {
 }
 
 int RunInfo(const InfoSettings& settings) {
-    const IdentifiedImage image = Identify(settings.rom);
+    const IdentifiedImage image = Identify(settings.rom, settings.form);
     if (!image.failure.empty()) return Fail(image.failure);
     const ImageIdentity& identity = image.identity;
     Line("image", settings.rom);
     Line("size", std::to_string(identity.imageSize));
     Line("form", identity.copierHeader ? "copier-header" : "headerless");
-    Line("form-evidence", identity.formReasons);
+    Line("form-evidence", FormEvidence(identity));
     if (identity.headerPresent) {
         Line("title", EscapedTitle(identity.title));
         Line("map-mode", Prefixed(identity.mapMode, 2));
@@ -69,12 +70,14 @@ int RunInfo(const InfoSettings& settings) {
     }
     Line("header-version", identity.headerValid ? GameVersionName(identity.headerVersion)
                                                 : "none (blank or not a LoROM header)");
-    for (const GameVersion version : {GameVersion::Jp, GameVersion::Us}) {
-        const ProfileFit& fit = identity.fit[VersionIndex(version)];
+    for (const GameVersion version : kGameVersions) {
+        const ProfileFit& fit = identity.fit.Of(version);
         Line(version == GameVersion::Jp ? "tables-jp" : "tables-us",
              std::to_string(fit.fitting) + " of " + std::to_string(fit.judged) +
                  " pictures fit their items (" + std::to_string(fit.named) + " named)" +
-                 (fit.Fits() ? ", fits" : ""));
+                 (fit.Fits()          ? ", fits"
+                  : fit.BeatsChance() ? ", better than chance"
+                                      : ""));
     }
     Line("version", GameVersionName(identity.version));
     Line("confident", identity.confident ? "yes" : "no");

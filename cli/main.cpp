@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
     if (extract->parsed()) return extractCommand.Run();
     if (info->parsed()) return cli::RunInfo(infoSettings);
     if (pack->parsed()) return packCommand.Run();
-    if (bareInfo) return cli::RunInfo({bare.settings.rom});
+    if (bareInfo) return cli::RunInfo({bare.settings.rom, bare.settings.form});
     return bare.Run();
 }

@@ -2,52 +2,23 @@
 // checksum, and which game version it holds, told from the header and from the archive itself.
 #pragma once
 
+#include "extract/archive_fit.h"
+#include "extract/game_version.h"
 #include "extract/image_form.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
-#include <vector>
-
-enum class GameVersion { Unknown, Jp, Us };
-
-// The version index RunExtraction and --game take: jp 0, us 1. Unknown has none (-1).
-std::int32_t VersionIndex(GameVersion version);
-// "jp", "us" or "unknown".
-const char* GameVersionName(GameVersion version);
-// The version of a --game word ("jp", "us"); Unknown for any other.
-GameVersion GameVersionFromName(const std::string& name);
-
-// Where the archive's items lie in the image, from its item directory. Offsets count from the
-// start of the image with the copier header (a headerless image is read as if it had one).
-struct ArchiveExtent {
-    bool known = false;                 // the item directory could be read
-    std::uint32_t firstItemOffset = 0;  // where item 0 starts
-    std::uint32_t lastItemOffset = 0;   // where the last item starts
-    std::uint32_t lastItemEnd = 0;      // one past its last stored byte
-    bool lastItemInside = false;        // the image holds the last item whole
-    // Items whose stored bytes pass the image's end (types that read nothing and empty items
-    // aside), and the lowest of their numbers.
-    unsigned itemsPastEnd = 0;
-    std::vector<std::uint32_t> firstPastEnd;
-};
-
-// How well one version's creature and ornate tables fit the archive: of the pictures they name,
-// how many could be judged (the item's size is in the image) and how many of those have a raw
-// size that holds the picture.
-struct ProfileFit {
-    unsigned named = 0;
-    unsigned judged = 0;
-    unsigned fitting = 0;
-    bool Fits() const;
-};
 
 struct ImageIdentity {
     bool readable = false;  // the image could be opened and read
     int openError = 0;      // system error number when it could not be opened
     std::string readError;  // what failed when it was opened but could not be read
     std::uint64_t imageSize = 0;
-    bool copierHeader = false;  // the image starts with a 512-byte copier header
-    std::string formReasons;    // what counted for that form
+    bool copierHeader = false;              // the image starts with a 512-byte copier header
+    FormBasis formBasis = FormBasis::None;  // what told the form
+    std::string formEvidence;               // in words, for --info
 
     // The internal cartridge header, as stored.
     bool headerPresent = false;  // the image reaches past the cartridge header
@@ -66,20 +37,25 @@ struct ImageIdentity {
     GameVersion headerVersion = GameVersion::Unknown;     // what the cartridge header names
     GameVersion structureVersion = GameVersion::Unknown;  // what the archive's own tables fit
     GameVersion version = GameVersion::Unknown;           // the verdict
-    // The archive confirms the verdict (or told it alone): safe to act on without asking.
+    // The archive backs the verdict: safe to act on without asking. Every verdict is, so a version
+    // is either known and backed or unknown, and the dialog checks what the command line takes.
     bool confident = false;
     // A valid header names a version other than the archive's, or one this program does not know.
     bool headerDisagrees = false;
 
     ArchiveExtent archive;
-    ProfileFit fit[2];  // jp, us
+    ArchiveFit fit;  // each version's tables over the archive
 };
 
 // Reads the image once: its cartridge header at both places it could be, the ROM data for the
-// checksum, and the archive's directory and tables for the version. An image too large for any
-// cartridge is not read beyond its headers and stays unknown. Never raises: a failed read is told
-// in readError.
-ImageIdentity IdentifyImage(const char* romPath);
+// checksum, and the archive's directory and tables for the form and the version. A form asked for
+// is taken as it is. An image too large for any cartridge is not read beyond its headers and
+// stays unknown. Never raises: a failed read is told in readError.
+ImageIdentity IdentifyImage(const char* romPath, std::optional<ImageForm> form = std::nullopt);
+
+// The same over an image held whole in memory.
+ImageIdentity IdentifyImageBytes(std::span<const std::uint8_t> image,
+                                 std::optional<ImageForm> form = std::nullopt);
 
 // The title with every byte that is not printable ASCII written as \xNN.
 std::string EscapedTitle(const std::string& title);

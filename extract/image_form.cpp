@@ -1,44 +1,84 @@
 #include "extract/image_form.h"
 
 #include "archive/version_profile.h"
+#include "extract/archive_fit.h"
 #include "platform/file.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr std::uint32_t kBankSize32k = 0x8000;
 
-// One named check of a header candidate and what it weighs. A checksum and its complement adding
-// up is rare by chance, so it counts double.
+// One named check of a header candidate.
 struct FormCheck {
     const char* name;
-    int weight;
     bool (CartridgeHeader::*passes)() const;
 };
 
+// What random bytes pass each check by chance: the map mode byte is one of 2 values in 256
+// (1/128); checksum and complement add up for one word pair in 65,536; a reset vector lies at or
+// above 0x8000 for every other word (1/2); 21 bytes are all printable (95 values in 256 each)
+// about once in 1.1 x 10^9.
 constexpr FormCheck kFormChecks[] = {
-    {"LoROM map mode", 1, &CartridgeHeader::LoRom},
-    {"checksum and complement add up", 2, &CartridgeHeader::ChecksumPairValid},
-    {"reset vector in ROM", 1, &CartridgeHeader::ResetVectorInRom},
-    {"printable title", 1, &CartridgeHeader::TitlePrintable},
+    {"LoROM map mode", &CartridgeHeader::LoRom},
+    {"checksum and complement add up", &CartridgeHeader::ChecksumPairValid},
+    {"reset vector in ROM", &CartridgeHeader::ResetVectorInRom},
+    {"printable title", &CartridgeHeader::TitlePrintable},
 };
 
-// The size's clue weighs as much as two checks: a blank header leaves it alone to decide, and a
-// header that passes every check at the other place overrules it.
-constexpr int kSizeClueWeight = 2;
+// A place holds a cartridge header when the LoROM map mode and the checksum pair both pass, or any
+// three of the four checks do. Random bytes pass the first about once in 8.4 million (1/128 x
+// 1/65,536); the threes without that pair need the printable title, under 4 x 10^-12. Anything
+// less is what junk gives: the reset vector alone passes for half of all words, and a text file
+// has a printable title over a map mode byte of 0x20.
+constexpr std::size_t kChecksOfAHeader = 3;
+
+struct Candidate {
+    CartridgeHeader header;
+    std::string passed;  // the names of the checks it passes
+    bool holdsHeader = false;
+};
 
 std::uint16_t Word(const std::array<std::uint8_t, kCartridgeHeaderSize>& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-CartridgeHeader ReadHeaderAt(platform::File& image, std::int64_t fileOffset) {
-    std::array<std::uint8_t, kCartridgeHeaderSize> bytes{};
-    image.Seek(fileOffset);
-    if (image.Read(bytes.data(), bytes.size()) < bytes.size()) return CartridgeHeader{};
-    return CartridgeHeader::Parse(bytes);
+void AddName(std::string& names, const std::string& name) {
+    names += (names.empty() ? "" : ", ") + name;
 }
 
-void AddReason(std::string& reasons, const std::string& reason) {
-    reasons += (reasons.empty() ? "" : ", ") + reason;
+std::size_t PlaceOf(ImageForm form) {
+    return kCartridgeHeaderRomOffset + (form == ImageForm::CopierHeader ? kCopierHeaderSize : 0);
+}
+
+Candidate Examine(std::span<const std::uint8_t> image, ImageForm form) {
+    Candidate candidate;
+    const std::size_t at = PlaceOf(form);
+    if (at + kCartridgeHeaderSize > image.size()) return candidate;
+    std::array<std::uint8_t, kCartridgeHeaderSize> bytes{};
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(at), kCartridgeHeaderSize,
+                bytes.begin());
+    candidate.header = CartridgeHeader::Parse(bytes);
+    std::size_t passing = 0;
+    for (const FormCheck& check : kFormChecks) {
+        if (!(candidate.header.*check.passes)()) continue;
+        ++passing;
+        AddName(candidate.passed, check.name);
+    }
+    candidate.holdsHeader = passing >= kChecksOfAHeader ||
+                            (candidate.header.LoRom() && candidate.header.ChecksumPairValid());
+    return candidate;
+}
+
+// The versions whose tables fit the archive read under a form, as words ("jp", "jp and us").
+std::string FittingVersions(const ArchiveFit& fit) {
+    std::string names;
+    for (const GameVersion version : kGameVersions)
+        if (fit.Of(version).Fits())
+            names += (names.empty() ? "" : " and ") + std::string(GameVersionName(version));
+    return names;
 }
 
 }  // namespace
@@ -70,37 +110,62 @@ bool CartridgeHeader::TitlePrintable() const {
     return letters;
 }
 
-FormDecision DecideImageForm(platform::File& image, std::int64_t imageSize) {
-    FormDecision decision;
-    CartridgeHeader candidates[2];
-    std::string reasons[2];
-    for (const ImageForm form : {ImageForm::CopierHeader, ImageForm::Headerless}) {
-        const auto index = static_cast<std::size_t>(form);
-        const std::int64_t offset =
-            kCartridgeHeaderRomOffset + (form == ImageForm::CopierHeader ? kCopierHeaderSize : 0);
-        if (offset + static_cast<std::int64_t>(kCartridgeHeaderSize) > imageSize) continue;
-        candidates[index] = ReadHeaderAt(image, offset);
-        if (!candidates[index].present) continue;
-        for (const FormCheck& check : kFormChecks) {
-            if (!(candidates[index].*check.passes)()) continue;
-            decision.scores[index] += check.weight;
-            AddReason(reasons[index], check.name);
+FormDecision DecideImageForm(std::span<const std::uint8_t> image, std::uint64_t imageSize,
+                             std::optional<ImageForm> asked) {
+    const Candidate candidates[] = {Examine(image, ImageForm::CopierHeader),
+                                    Examine(image, ImageForm::Headerless)};
+    auto decided = [&](ImageForm form, FormBasis basis, std::string evidence) {
+        return FormDecision{form, basis, candidates[static_cast<std::size_t>(form)].header,
+                            std::move(evidence)};
+    };
+    if (asked) return decided(*asked, FormBasis::Asked, "as asked");
+
+    const bool copierPlace = candidates[0].holdsHeader, headerlessPlace = candidates[1].holdsHeader;
+    if (copierPlace != headerlessPlace) {
+        const ImageForm form = copierPlace ? ImageForm::CopierHeader : ImageForm::Headerless;
+        return decided(
+            form, FormBasis::CartridgeHeader,
+            "cartridge header (" + candidates[static_cast<std::size_t>(form)].passed + ")");
+    }
+
+    // No header, or one at both places: the archive tells where a version's tables fit under one
+    // reading only. An image read only as far as its headers leaves it out.
+    if (image.size() >= imageSize && imageSize <= kLargestImage) {
+        const ArchiveFit withHeader = ReadArchive(ImageView(image, 0)).fit;
+        const ArchiveFit without = ReadArchive(ImageView(image, kCopierHeaderSize)).fit;
+        if (withHeader.AnyFits() != without.AnyFits()) {
+            const bool copier = withHeader.AnyFits();
+            return decided(copier ? ImageForm::CopierHeader : ImageForm::Headerless,
+                           FormBasis::Archive,
+                           "item archive (the " + FittingVersions(copier ? withHeader : without) +
+                               " tables fit only when read " + (copier ? "with" : "without") +
+                               " a copier header)");
         }
     }
-    const std::int64_t beyondBanks = imageSize % kBankSize32k;
-    if (beyondBanks == kCopierHeaderSize || beyondBanks == 0) {
-        const ImageForm clue = beyondBanks == 0 ? ImageForm::Headerless : ImageForm::CopierHeader;
-        decision.scores[static_cast<std::size_t>(clue)] += kSizeClueWeight;
-        AddReason(reasons[static_cast<std::size_t>(clue)],
-                  beyondBanks == 0 ? "size a whole number of 32 KiB banks"
-                                   : "size 512 bytes over whole 32 KiB banks");
-    }
-    decision.form =
-        decision.scores[1] > decision.scores[0] ? ImageForm::Headerless : ImageForm::CopierHeader;
-    const auto chosen = static_cast<std::size_t>(decision.form);
-    decision.header = candidates[chosen];
-    decision.reasons = reasons[chosen].empty() ? "nothing either way" : reasons[chosen];
-    return decision;
+
+    const std::uint64_t beyondBanks = imageSize % kBankSize32k;
+    if (beyondBanks == kCopierHeaderSize)
+        return decided(ImageForm::CopierHeader, FormBasis::Size,
+                       "size 512 bytes over whole 32 KiB banks");
+    if (beyondBanks == 0)
+        return decided(ImageForm::Headerless, FormBasis::Size,
+                       "size a whole number of 32 KiB banks");
+    return decided(ImageForm::CopierHeader, FormBasis::Assumed,
+                   copierPlace
+                       ? "a cartridge header at both places, and nothing else tells them apart"
+                       : "no cartridge header, size or item archive tells it");
+}
+
+FormDecision DecideImageForm(platform::File& image, std::optional<ImageForm> asked) {
+    const std::int64_t size = image.Size();
+    const std::uint64_t imageSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    // The archive is read only when it may decide.
+    const bool whole = !asked && imageSize <= kLargestImage;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+        whole ? imageSize : std::min<std::uint64_t>(imageSize, kCartridgeHeaderReach)));
+    image.Seek(0);
+    bytes.resize(image.Read(bytes.data(), bytes.size()));
+    return DecideImageForm(bytes, imageSize, asked);
 }
 
 RomChecksum::RomChecksum(std::uint64_t romSize) {

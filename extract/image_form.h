@@ -2,9 +2,13 @@
 // ROM data alone), the cartridge's own header inside the ROM data, and the ROM checksum.
 #pragma once
 
+#include "archive/version_profile.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -57,19 +61,32 @@ struct CartridgeHeader {
     bool TitlePrintable() const;
 };
 
-// Which form an image has, and why. Size modulo 32 KiB is the first clue (512: a copier header,
-// 0: none); the cartridge header, scored at both places it could be, decides where the size does
-// not, and outweighs the size where it is clear.
+// What told an image's form, strongest first: the user; a cartridge header at exactly one of its
+// two places; the item archive, which fits a version's tables under one form only; the size (512
+// bytes over whole 32 KiB banks: a copier header; whole banks: none). With none of these the
+// copier header's form is assumed. None: no image was looked at.
+enum class FormBasis { None, Asked, CartridgeHeader, Archive, Size, Assumed };
+
 struct FormDecision {
     ImageForm form = ImageForm::CopierHeader;
-    CartridgeHeader header;  // the one of the chosen form
-    int scores[2] = {0, 0};  // by ImageForm
-    std::string reasons;     // what counted for the chosen form, for --info
+    FormBasis basis = FormBasis::None;
+    CartridgeHeader header;  // the one at the chosen form's place
+    std::string evidence;    // what told the form, for --info; why nothing did when assumed
 };
 
-// Reads the 64 header bytes at both candidate places; leaves the file's position anywhere. The
-// size is the image file's. With nothing to tell them apart the form is the copier header's.
-FormDecision DecideImageForm(platform::File& image, std::int64_t imageSize);
+// Decides the form of an image held in memory: the whole image, or, for one larger than any
+// cartridge, its start (the archive then does not count). A form asked for is taken as it is.
+FormDecision DecideImageForm(std::span<const std::uint8_t> image, std::uint64_t imageSize,
+                             std::optional<ImageForm> asked = std::nullopt);
+// The same over an open image file, which it reads from the start; leaves the position anywhere.
+FormDecision DecideImageForm(platform::File& image, std::optional<ImageForm> asked = std::nullopt);
+
+// Images larger than this (any cartridge with its copier header) are read only as far as their
+// cartridge headers.
+inline constexpr std::uint64_t kLargestImage = 16u * 1024 * 1024;
+// How far into an image the cartridge header of either form reaches.
+inline constexpr std::size_t kCartridgeHeaderReach =
+    kCopierHeaderSize + kCartridgeHeaderRomOffset + kCartridgeHeaderSize;
 
 // The ROM checksum by the console's convention: a plain 16-bit sum for a size that is a power of
 // two; otherwise the largest power-of-two part summed once plus the rest mirrored (repeated) up to

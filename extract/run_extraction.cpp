@@ -50,7 +50,8 @@ std::int32_t RunExtraction(const char* romPath, const char* outputFolder, std::i
     }
     // An image without the copier header is read as if it stood in front: every offset of the
     // stages keeps its meaning and the tree is the headered image's.
-    if (DecideImageForm(rom, rom.Size()).form == ImageForm::Headerless) {
+    const std::optional<ImageForm> asked = options ? options->form : std::nullopt;
+    if (DecideImageForm(rom, asked).form == ImageForm::Headerless) {
         rom.SetMissingPrefix(kCopierHeaderSize);
         told.headerless = true;
     }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "base/output_folders.h"
+#include "extract/image_form.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class ExtractionObserver;
@@ -35,11 +37,13 @@ struct ExtractionReport {
 };
 
 // What a run may do beyond the BMP files: hand each picture to the given writers instead (a
-// BitmapFileWriter among them keeps the BMP files; an empty list means that one alone), and tell
-// an observer of every file. Nothing given, the run is the plain one.
+// BitmapFileWriter among them keeps the BMP files; an empty list means that one alone), tell an
+// observer of every file, and read the image in a form the user chose instead of the one decided
+// from the image. Nothing given, the run is the plain one.
 struct ExtractionOptions {
     std::span<PictureWriter* const> pictureWriters;
     ExtractionObserver* observer = nullptr;
+    std::optional<ImageForm> form;
 };
 
 // True when every path a run composes below the folder fits in a PathBuffer uncut.

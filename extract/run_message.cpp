@@ -145,8 +145,31 @@ std::string HeaderSays(const ImageIdentity& identity) {
            std::to_string(identity.revision);
 }
 
+namespace {
+
+// The --copier-header word that reads an image in a form.
+const char* CopierHeaderWord(bool copierHeader) { return copierHeader ? "yes" : "no"; }
+
+}  // namespace
+
+std::string FormEvidence(const ImageIdentity& identity) {
+    switch (identity.formBasis) {
+    case FormBasis::Asked:
+        return std::string("asked for with --copier-header ") +
+               CopierHeaderWord(identity.copierHeader);
+    case FormBasis::Assumed:
+        return "none, assumed: " + identity.formEvidence;
+    case FormBasis::None:
+    case FormBasis::CartridgeHeader:
+    case FormBasis::Archive:
+    case FormBasis::Size:
+        break;
+    }
+    return identity.formEvidence;
+}
+
 std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity) {
-    const bool jp = identity.fit[0].Fits(), us = identity.fit[1].Fits();
+    const bool jp = identity.fit.jp.Fits(), us = identity.fit.us.Fits();
     const std::string archive = !identity.archive.known ? "it holds no item archive"
                                 : jp && us              ? "its item archive fits both versions"
                                 : jp || us
@@ -165,6 +188,12 @@ std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& ident
 std::vector<std::string> RunWarnings(const ExtractionReport& report,
                                      const ImageIdentity& identity) {
     std::vector<std::string> warnings;
+    if (identity.formBasis == FormBasis::Assumed)
+        warnings.push_back(std::string("the image was read ") +
+                           (identity.copierHeader ? "with" : "without") +
+                           " a copier header for lack of evidence (" + identity.formEvidence +
+                           "); --copier-header " + CopierHeaderWord(!identity.copierHeader) +
+                           " reads it " + (identity.copierHeader ? "without" : "with") + " one");
     const CutShortItems cut = report.CutShort();
     if (cut.Count() > 0)
         warnings.push_back("the image ends inside " + std::to_string(cut.Count()) +

@@ -43,6 +43,10 @@ std::string DestinationName(unsigned destination);
 // revision, or that it is blank or missing.
 std::string HeaderSays(const ImageIdentity& identity);
 
+// What told the image's form, for --info: the evidence, the option it was asked with, or that it
+// was assumed and why.
+std::string FormEvidence(const ImageIdentity& identity);
+
 // Auto identification could not tell the version: one line naming the image, what its cartridge
 // header says, and that --game jp or us extracts it anyway.
 std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& identity);
@@ -50,7 +54,8 @@ std::string UnknownVersionMessage(const char* romPath, const ImageIdentity& iden
 // An asked version that a confident identification contradicts.
 std::string VersionMismatchMessage(GameVersion asked, const ImageIdentity& identity);
 
-// What a completed run should still tell: items cut short by the image's end, a cartridge header
+// What a completed run should still tell: a form that nothing in the image told (with the option
+// that reads it the other way), items cut short by the image's end, a cartridge header
 // that names another version than its item archive fits (or one this program does not know), a
 // cartridge header whose checksum does not match the ROM data. One line each; none when there is
 // nothing to tell.

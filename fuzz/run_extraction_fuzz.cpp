@@ -193,8 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ImageIdentity identity = IdentifyImage(romPath.c_str());
         fuzz::Require(identity.readable, "identification reads every image that opens");
         fuzz::Require(identity.version == GameVersion::Unknown ||
-                          identity.structureVersion == identity.version || !identity.confident,
-                      "a confident version is the one the archive fits");
+                          identity.structureVersion == identity.version ||
+                          (identity.headerVersion == identity.version &&
+                           identity.fit.Of(identity.version).BeatsChance()),
+                      "a known version is the one the archive fits, or the header's when its "
+                      "tables fit better than chance");
         if (identity.version != GameVersion::Unknown) versionIndex = VersionIndex(identity.version);
     }
 

@@ -246,7 +246,7 @@ TEST_F(DialogModelTest, FileErrorOfTheImageIsAnErrorNamingPathAndReason) {
 }
 
 TEST_F(DialogModelTest, RealRunOfAGoodImageIsDone) {
-    test::RomBuilder().WriteTo(dialog.dir / "dm.smc");
+    test::RomBuilder().SizeOfAHeaderedImage().WriteTo(dialog.dir / "dm.smc");
     Fill(dialog.dir / "dm.smc", GameVersion::Jp, dialog.dir.Path());
     dialog.model.OnOK();
     ASSERT_EQ(dialog.boxes.size(), 1u);

@@ -150,15 +150,28 @@ TEST_P(BadImageTest, EndsCleanlyAndChangesOnlyTheOutputFolder) {
     EXPECT_EQ(OutsideOutput(Snapshot(dir.Path())), before);
     if (c.status == 0) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / kOutput + "/Raw"), {}), 695);
+        // None of these holds a cartridge header or an archive that tells the form: it is assumed,
+        // and the run says so first, unless the size tells it.
+        const std::uintmax_t beyondBanks = fs::file_size(image) % 0x8000;
+        const std::string assumed =
+            beyondBanks == 0 || beyondBanks == 512
+                ? ""
+                : "quillmere-cli: warning: the image was read with a copier header for lack of "
+                  "evidence (no cartridge header, size or item archive tells it); --copier-header "
+                  "no reads it without one\n";
+        ASSERT_EQ(r.err.substr(0, assumed.size()), assumed) << r.err;
+        const std::string rest = r.err.substr(assumed.size());
         if (std::string(c.reason).empty()) {
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(rest, "");
             return;
         }
-        EXPECT_EQ(r.err.rfind("quillmere-cli: warning: ", 0), 0u) << r.err;
-    } else {
-        EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(image), std::string::npos) << r.err;
+        EXPECT_EQ(rest.rfind("quillmere-cli: warning: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << r.err;
+        EXPECT_NE(rest.find(c.reason), std::string::npos) << r.err;
+        return;
     }
+    EXPECT_EQ(r.err.rfind("quillmere-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(image), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
 }

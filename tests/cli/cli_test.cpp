@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingFolder", {"--game", "jp", "a.smc"}, 2, "", "OUTPUT-FOLDER"},
         UsageCase{"ExtraArgument", {"--game", "jp", "a", "b", "c"}, 2, "", "c"},
         UsageCase{"UnknownFormat", {"--game", "jp", "--format", "gif", "a", "b"}, 2, "", "gif"},
+        UsageCase{"HelpTellsCopierHeader", {"extract", "--help"}, 0, "--copier-header", ""},
+        UsageCase{"InfoHelpTellsCopierHeader", {"info", "--help"}, 0, "--copier-header", ""},
+        UsageCase{"UnknownCopierHeader", {"--copier-header", "maybe", "a", "b"}, 2, "", "maybe"},
         UsageCase{"TransparentPastThePalette",
                   {"--game", "jp", "--format", "png", "--transparent", "16", "a", "b"},
                   2,
@@ -86,8 +89,40 @@ TEST(Cli, CompletedRunCreatesTheFolderAndCountsFiles) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "Raw")) << r.out;
     EXPECT_TRUE(Contains(r.out, "695 files")) << r.out;
-    EXPECT_EQ(r.err, "");
+    // Nothing in this image tells its form.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "for lack of evidence")) << r.err;
     EXPECT_TRUE(test::FileExists(dir / "new/nested/Raw/694.bin"));
+}
+
+// --copier-header yes and no read the image in that form, without a word about it; auto (the
+// default) tells the form, and says so when it had to assume it.
+TEST(Cli, CopierHeaderOptionChoosesTheForm) {
+    TempDir dir;
+    RomBuilder().ItemBytes(0, 0, std::vector<std::uint8_t>(600, 0x5A)).WriteTo(dir / "image.smc");
+    struct Case {
+        std::vector<std::string> options;
+        bool warned;
+    };
+    const Case cases[] = {{{}, true},
+                          {{"--copier-header", "auto"}, true},
+                          {{"--copier-header", "yes"}, false},
+                          {{"--copier-header", "no"}, false}};
+    std::vector<std::vector<std::uint8_t>> firstItems;
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        const std::string out = dir / ("out" + std::to_string(firstItems.size()));
+        arguments.insert(arguments.end(), {"--game", "jp", dir / "image.smc", out});
+        const test::ProcessResult r = Cli(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Contains(r.err, "for lack of evidence"), c.warned) << r.err;
+        firstItems.push_back(test::ReadFile(out + "/Raw/000.bin"));
+    }
+    // Read without the copier header, the tables are taken 512 bytes away: item 0 comes out empty.
+    EXPECT_EQ(firstItems[0].size(), 600u);
+    EXPECT_EQ(firstItems[1], firstItems[0]);
+    EXPECT_EQ(firstItems[2], firstItems[0]);
+    EXPECT_TRUE(firstItems[3].empty());
 }
 
 // The summary tells what this run wrote: files left by earlier runs, or by anyone, are not counted,
@@ -299,7 +334,7 @@ TEST(Cli, FormatBmpGivesTheDefaultTree) {
 
 TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
     TempDir dir;
-    RomBuilder().WriteTo(dir / "image.smc");
+    RomBuilder().SizeOfAHeaderedImage().WriteTo(dir / "image.smc");
     std::filesystem::create_directories(dir / "out/manifest.json");
     test::ProcessResult r = Cli({"--game", "jp", "--manifest", dir / "image.smc", dir / "out"});
     EXPECT_EQ(r.status, 1);
@@ -370,6 +405,60 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  {"last-item-inside: no", "version: us"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// --info tells what decided the form: the evidence, the option, or that it was assumed.
+TEST(Cli, InfoTellsWhatDecidedTheForm) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> image;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::uint8_t> blank = SampleBytes(sample::Game::Jp);
+    std::fill(blank.begin() + kTitleAt, blank.begin() + kTitleAt + 0x40, 0);
+    const Case cases[] = {
+        {"Header",
+         SampleBytes(sample::Game::Jp),
+         {"--info"},
+         {"form: copier-header",
+          "form-evidence: cartridge header (LoROM map mode, checksum and complement add up, reset "
+          "vector in ROM, printable title)"}},
+        {"Archive",
+         blank,
+         {"--info"},
+         {"form: copier-header",
+          "form-evidence: item archive (the jp tables fit only when read with a copier header)"}},
+        {"Size",
+         std::vector<std::uint8_t>(16 * 0x8000, 0),
+         {"info"},
+         {"form: headerless", "form-evidence: size a whole number of 32 KiB banks"}},
+        {"Assumed",
+         RomBuilder().Bytes(),
+         {"info"},
+         {"form: copier-header",
+          "form-evidence: none, assumed: no cartridge header, size or item archive tells it"}},
+        {"AskedNo",
+         SampleBytes(sample::Game::Jp),
+         {"--info", "--copier-header", "no"},
+         {"form: headerless", "form-evidence: asked for with --copier-header no",
+          "version: unknown"}},
+        {"AskedYes",
+         SampleBytes(sample::Game::Us, true),
+         {"info", "--copier-header", "yes"},
+         {"form: copier-header", "form-evidence: asked for with --copier-header yes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        test::WriteFile(dir / "image", c.image);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(dir / "image");
+        const test::ProcessResult r = Cli(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(Contains(r.out, "\n" + line + "\n")) << line << "\n" << r.out;
+    }
+}
 
 TEST(Cli, InfoChecksumLineNamesBothSums) {
     TempDir dir;

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::TempDir;
+constexpr auto kJp = sample::Game::Jp;
+constexpr auto kUs = sample::Game::Us;
 
 // Where the cartridge header lies in an image with its copier header, and its fields, written out
 // here apart from the product's constants.
@@ -137,6 +142,7 @@ struct IdentifyCase {
     const char* name;
     std::function<Bytes()> make;
     bool copierHeader;
+    FormBasis formBasis;
     GameVersion version;
     bool confident;
     GameVersion headerVersion;
@@ -150,10 +156,66 @@ Bytes Altered(sample::Game game, std::map<std::size_t, std::uint8_t> bytes) {
     return image;
 }
 
-Bytes BlankHeader(sample::Game game) {
-    Bytes image = Sample(game);
+Bytes BlankHeader(Bytes image) {
     std::fill(image.begin() + kCartridge, image.begin() + kCartridge + 0x40, 0);
     return image;
+}
+Bytes BlankHeader(sample::Game game) { return BlankHeader(Sample(game)); }
+
+// Random bytes at both places a cartridge header could be, whatever the image's form.
+Bytes JunkHeaders(Bytes image, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (const std::size_t at : {kCartridge - 512, kCartridge})
+        for (std::size_t i = 0; i < 0x40 && at + i < image.size(); ++i)
+            image[at + i] = static_cast<std::uint8_t>(random());
+    return image;
+}
+
+Bytes Cut(Bytes image, std::size_t size) {
+    image.resize(size);
+    return image;
+}
+
+// Stores the checksum of the ROM data and its complement in the header of an image with its
+// copier header.
+Bytes WithChecksum(Bytes image) {
+    const std::uint16_t sum = NaiveChecksum(Headerless(image));
+    image[kChecksumAt] = static_cast<std::uint8_t>(sum);
+    image[kChecksumAt + 1] = static_cast<std::uint8_t>(sum >> 8);
+    image[kComplementAt] = static_cast<std::uint8_t>(~sum);
+    image[kComplementAt + 1] = static_cast<std::uint8_t>(~sum >> 8);
+    return image;
+}
+
+// The sample image with the packed picture items whose count (in item order) the predicate picks
+// made to hold nothing a table could fit: a pixel-run item's width, an LZ item's length set to 0.
+// Its own cartridge header stays, with the checksum made right again: a modified image.
+Bytes BrokenPictures(sample::Game game, const std::function<bool(unsigned)>& broken) {
+    static const sample::SampleImage jp = sample::BuildSampleImage(kJp);
+    static const sample::SampleImage us = sample::BuildSampleImage(kUs);
+    const sample::SampleImage& image = game == kJp ? jp : us;
+    test::RomBuilder rom(image.bytes);
+    unsigned packed = 0;
+    for (const sample::DrawnPicture& picture : image.pictures) {
+        const std::uint8_t type = image.itemTypes[picture.item];
+        if (type != 2 && type != 3) continue;
+        if (!broken(packed++)) continue;
+        const std::size_t at = rom.ItemOffset(picture.item);
+        if (type == 2)
+            rom.Put(at, {0});
+        else
+            rom.Put(at + 2, {0, 0});
+    }
+    return WithChecksum(rom.Bytes());
+}
+
+// About one picture in ten no longer fits (231 of the 258 the tables name), as in a modified image.
+Bytes OneInTenBroken(sample::Game game) {
+    return BrokenPictures(game, [](unsigned n) { return n % 8 == 0; });
+}
+// Only some three in eight still fit (97 of 258): more than chance, less than half.
+Bytes MostBroken(sample::Game game) {
+    return BrokenPictures(game, [](unsigned n) { return n % 4 != 0; });
 }
 
 // Another cartridge altogether: a sound header of its own (title, LoROM, Japan, revision 0, a
@@ -170,12 +232,7 @@ Bytes AnotherGame() {
     image[kResetVectorAt + 1] = 0x80;
     image[kComplementAt] = image[kComplementAt + 1] = 0xFF;
     image[kChecksumAt] = image[kChecksumAt + 1] = 0x00;
-    const std::uint16_t sum = NaiveChecksum(Headerless(image));
-    image[kChecksumAt] = static_cast<std::uint8_t>(sum);
-    image[kChecksumAt + 1] = static_cast<std::uint8_t>(sum >> 8);
-    image[kComplementAt] = static_cast<std::uint8_t>(~sum);
-    image[kComplementAt + 1] = static_cast<std::uint8_t>(~sum >> 8);
-    return image;
+    return WithChecksum(image);
 }
 
 class IdentifyTest : public ::testing::TestWithParam<IdentifyCase> {};
@@ -186,7 +243,8 @@ TEST_P(IdentifyTest, TellsFormAndVersion) {
     test::WriteFile(dir / "image", c.make());
     const ImageIdentity identity = IdentifyImage((dir / "image").c_str());
     ASSERT_TRUE(identity.readable) << identity.readError;
-    EXPECT_EQ(identity.copierHeader, c.copierHeader) << identity.formReasons;
+    EXPECT_EQ(identity.copierHeader, c.copierHeader) << identity.formEvidence;
+    EXPECT_EQ(identity.formBasis, c.formBasis) << identity.formEvidence;
     EXPECT_EQ(identity.version, c.version);
     EXPECT_EQ(identity.confident, c.confident);
     EXPECT_EQ(identity.headerVersion, c.headerVersion);
@@ -195,79 +253,102 @@ TEST_P(IdentifyTest, TellsFormAndVersion) {
 }
 
 using G = GameVersion;
-constexpr auto kJp = sample::Game::Jp;
-constexpr auto kUs = sample::Game::Us;
+using B = FormBasis;
+// Sizes that give no clue: neither whole 32 KiB banks nor 512 bytes over them.
+constexpr std::size_t kOddCut = 500000;
+constexpr std::size_t kOddCutHeaderless = 470001;
 
 INSTANTIATE_TEST_SUITE_P(
     IdentifyImage, IdentifyTest,
     ::testing::Values(
-        IdentifyCase{"Jp", [] { return Sample(kJp); }, true, G::Jp, true, G::Jp, true, false},
-        IdentifyCase{"Us", [] { return Sample(kUs); }, true, G::Us, true, G::Us, true, false},
-        IdentifyCase{"JpHeaderless", [] { return Headerless(Sample(kJp)); }, false, G::Jp, true,
-                     G::Jp, true, false},
-        IdentifyCase{"UsHeaderless", [] { return Headerless(Sample(kUs)); }, false, G::Us, true,
-                     G::Us, true, false},
-        // Size no clue (an overdump, a cut): the header's checks decide, at either place.
+        IdentifyCase{"Jp", [] { return Sample(kJp); }, true, B::CartridgeHeader, G::Jp, true, G::Jp,
+                     true, false},
+        IdentifyCase{"Us", [] { return Sample(kUs); }, true, B::CartridgeHeader, G::Us, true, G::Us,
+                     true, false},
+        IdentifyCase{"JpHeaderless", [] { return Headerless(Sample(kJp)); }, false,
+                     B::CartridgeHeader, G::Jp, true, G::Jp, true, false},
+        IdentifyCase{"UsHeaderless", [] { return Headerless(Sample(kUs)); }, false,
+                     B::CartridgeHeader, G::Us, true, G::Us, true, false},
+        // Size no clue (an overdump, a cut): the header decides, at either place.
         IdentifyCase{"UsOverdumped",
                      [] {
                          Bytes image = Sample(kUs);
                          image.resize(image.size() + 1000, 0xFF);
                          return image;
                      },
-                     true, G::Us, true, G::Us, false, false},
-        IdentifyCase{"JpHeaderlessCut",
-                     [] {
-                         Bytes image = Headerless(Sample(kJp));
-                         image.resize(image.size() - 30000);
-                         return image;
-                     },
-                     false, G::Jp, true, G::Jp, false, false},
+                     true, B::CartridgeHeader, G::Us, true, G::Us, false, false},
+        IdentifyCase{"JpHeaderlessCut", [] { return Cut(Headerless(Sample(kJp)), 622592 - 30000); },
+                     false, B::CartridgeHeader, G::Jp, true, G::Jp, false, false},
         // A headered image cut to whole banks: the header outweighs the size's clue.
-        IdentifyCase{"JpCutToWholeBanks",
-                     [] {
-                         Bytes image = Sample(kJp);
-                         image.resize(18 * 0x8000);
-                         return image;
-                     },
-                     true, G::Jp, true, G::Jp, false, false},
-        // The archive tells the version alone under a blank header.
-        IdentifyCase{"BlankHeaderOverJp", [] { return BlankHeader(kJp); }, true, G::Jp, true,
-                     G::Unknown, false, false},
+        IdentifyCase{"JpCutToWholeBanks", [] { return Cut(Sample(kJp), 18 * 0x8000); }, true,
+                     B::CartridgeHeader, G::Jp, true, G::Jp, false, false},
+        // The archive tells the version alone under a blank header, and the form with it.
+        IdentifyCase{"BlankHeaderOverJp", [] { return BlankHeader(kJp); }, true, B::Archive, G::Jp,
+                     true, G::Unknown, false, false},
         IdentifyCase{"BlankHeaderOverUsHeaderless", [] { return Headerless(BlankHeader(kUs)); },
-                     false, G::Us, true, G::Unknown, false, false},
+                     false, B::Archive, G::Us, true, G::Unknown, false, false},
+        // Junk at both header places of a cut image: the archive keeps each form's reading, and
+        // cut to whole banks the archive outweighs the size's clue too.
+        IdentifyCase{"JunkHeadersOverCutJp",
+                     [] { return Cut(JunkHeaders(Sample(kJp), 1), kOddCut); }, true, B::Archive,
+                     G::Jp, true, G::Unknown, false, false},
+        IdentifyCase{"JunkHeadersOverCutUsHeaderless",
+                     [] { return Cut(JunkHeaders(Headerless(Sample(kUs)), 2), kOddCutHeaderless); },
+                     false, B::Archive, G::Us, true, G::Unknown, false, false},
+        IdentifyCase{"JunkHeadersOverJpCutToWholeBanks",
+                     [] { return Cut(JunkHeaders(Sample(kJp), 3), 15 * 0x8000); }, true, B::Archive,
+                     G::Jp, true, G::Unknown, false, false},
+        // Nothing tells the form: the copier header's is assumed.
+        IdentifyCase{"JunkHeadersOverRandomBytes",
+                     [] { return JunkHeaders(Random(kOddCut, 4), 5); }, true, B::Assumed,
+                     G::Unknown, false, G::Unknown, false, false},
         // A header naming the other version: the archive wins and the disagreement is told.
-        IdentifyCase{"JpArchiveUsHeader",
-                     [] {
-                         return Altered(kJp, {{kDestinationAt, 0x01}});
-                     },
-                     true, G::Jp, true, G::Us, false, true},
-        IdentifyCase{"UsArchiveJpHeader",
-                     [] {
-                         return Altered(kUs, {{kDestinationAt, 0x00}});
-                     },
-                     true, G::Us, true, G::Jp, false, true},
-        // Another revision, another region: not a version this program reads, whatever the archive.
-        IdentifyCase{"JpRevision1",
-                     [] {
-                         return Altered(kJp, {{kRevisionAt, 1}});
-                     },
-                     true, G::Unknown, false, G::Unknown, false, true},
-        IdentifyCase{"EuropeanHeader",
-                     [] {
-                         return Altered(kUs, {{kDestinationAt, 0x02}});
-                     },
-                     true, G::Unknown, false, G::Unknown, false, true},
-        IdentifyCase{"AnotherGame", AnotherGame, true, G::Unknown, false, G::Jp, true, false},
-        IdentifyCase{"RandomBytes", [] { return Random(768 * KiB, 5); }, false, G::Unknown, false,
+        IdentifyCase{"JpArchiveUsHeader", [] { return Altered(kJp, {{kDestinationAt, 0x01}}); },
+                     true, B::CartridgeHeader, G::Jp, true, G::Us, false, true},
+        IdentifyCase{"UsArchiveJpHeader", [] { return Altered(kUs, {{kDestinationAt, 0x00}}); },
+                     true, B::CartridgeHeader, G::Us, true, G::Jp, false, true},
+        // An honest header over an archive of its version that fits in part: believed. Without
+        // the header, the archive alone still confirms one in ten broken, but not five in eight.
+        IdentifyCase{"JpHeaderOverOneInTenBroken", [] { return OneInTenBroken(kJp); }, true,
+                     B::CartridgeHeader, G::Jp, true, G::Jp, true, false},
+        IdentifyCase{"UsHeaderOverMostBroken", [] { return MostBroken(kUs); }, true,
+                     B::CartridgeHeader, G::Us, true, G::Us, true, false},
+        IdentifyCase{"BlankHeaderOverOneInTenBroken",
+                     [] { return BlankHeader(OneInTenBroken(kUs)); }, true, B::Archive, G::Us, true,
                      G::Unknown, false, false},
-        IdentifyCase{"CutInsideTheHeader",
-                     [] {
-                         Bytes image = Sample(kJp);
-                         image.resize(kCartridge + 30);
-                         return image;
-                     },
-                     true, G::Unknown, false, G::Unknown, false, false}),
+        IdentifyCase{"BlankHeaderOverMostBroken", [] { return BlankHeader(MostBroken(kJp)); }, true,
+                     B::Size, G::Unknown, false, G::Unknown, false, false},
+        // Another revision, another region: not a version this program reads, whatever the archive.
+        IdentifyCase{"JpRevision1", [] { return Altered(kJp, {{kRevisionAt, 1}}); }, true,
+                     B::CartridgeHeader, G::Unknown, false, G::Unknown, false, true},
+        IdentifyCase{"EuropeanHeader", [] { return Altered(kUs, {{kDestinationAt, 0x02}}); }, true,
+                     B::CartridgeHeader, G::Unknown, false, G::Unknown, false, true},
+        IdentifyCase{"AnotherGame", AnotherGame, true, B::CartridgeHeader, G::Unknown, false, G::Jp,
+                     true, false},
+        IdentifyCase{"RandomBytes", [] { return Random(768 * KiB, 5); }, false, B::Size, G::Unknown,
+                     false, G::Unknown, false, false},
+        IdentifyCase{"CutInsideTheHeader", [] { return Cut(Sample(kJp), kCartridge + 30); }, true,
+                     B::Assumed, G::Unknown, false, G::Unknown, false, false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// What the program reads is a version backed by the archive, or none: so the dialog, which checks
+// a confident version, checks what the command line takes.
+TEST_P(IdentifyTest, AVersionIsKnownExactlyWhenItIsConfident) {
+    TempDir dir;
+    test::WriteFile(dir / "image", GetParam().make());
+    const ImageIdentity identity = IdentifyImage((dir / "image").c_str());
+    EXPECT_EQ(identity.confident, identity.version != GameVersion::Unknown);
+}
+
+// A form asked for is taken as it is, and nothing of the image counts for it.
+TEST_P(IdentifyTest, AskedFormIsTaken) {
+    const Bytes image = GetParam().make();
+    for (const ImageForm form : {ImageForm::CopierHeader, ImageForm::Headerless}) {
+        const ImageIdentity identity = IdentifyImageBytes(image, form);
+        EXPECT_EQ(identity.copierHeader, form == ImageForm::CopierHeader);
+        EXPECT_EQ(identity.formBasis, FormBasis::Asked);
+    }
+}
 
 TEST(IdentifyImage, CutImageTellsTheArchiveExtent) {
     TempDir dir;
@@ -316,6 +397,73 @@ TEST(IdentifyImage, ImageThatCannotBeOpenedIsNotReadable) {
 
 TEST(IdentifyImage, TitleEscapesWhatIsNotPrintable) {
     EXPECT_EQ(EscapedTitle(std::string("AB\0C\xFF\\", 6)), "AB\\x00C\\xFF\\x5C");
+}
+
+// ---- Without evidence the copier header stays -------------------------------------------------
+
+// Images with fresh random bytes at both header places, cut at a size of every remainder modulo
+// 32 KiB (and at one of seven bank counts with it), each of six sources: random bytes alone and
+// after a zeroed copier header, and the sample image of either version with and without its copier
+// header. No junk is ever taken for a cartridge header. Random bytes, with no size clue, are
+// always read with the copier header, for lack of evidence; with one, as the size says. A sample
+// image keeps its own form whatever its size: its archive fits that reading only.
+TEST(ImageForm, WithoutEvidenceTheCopierHeaderStays) {
+    struct Source {
+        const char* name;
+        Bytes bytes;
+        std::optional<ImageForm> archiveForm;  // the form its archive fits, for a sample image
+        GameVersion version;
+    };
+    constexpr std::size_t kLeast = 0x40000;  // the sample's item data begins at 0x48200
+    Bytes afterCopierHeader(512, 0);
+    const Bytes noise = Random(0x78000, 11);
+    afterCopierHeader.insert(afterCopierHeader.end(), noise.begin(), noise.end());
+    const Source sources[] = {
+        {"random", noise, std::nullopt, G::Unknown},
+        {"random after a copier header", afterCopierHeader, std::nullopt, G::Unknown},
+        {"jp", Sample(kJp), ImageForm::CopierHeader, G::Jp},
+        {"us", Sample(kUs), ImageForm::CopierHeader, G::Us},
+        {"jp headerless", Headerless(Sample(kJp)), ImageForm::Headerless, G::Jp},
+        {"us headerless", Headerless(Sample(kUs)), ImageForm::Headerless, G::Us},
+    };
+    std::mt19937 random(17);
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        Bytes image = source.bytes;
+        unsigned images = 0, identified = 0, wrong = 0;
+        std::string firstWrong;
+        std::map<FormBasis, unsigned> bases;
+        for (std::size_t remainder = 0; remainder < 0x8000; ++remainder) {
+            const std::size_t size = kLeast + 0x8000 * (remainder % 7) + remainder;
+            for (const std::size_t at : {kCartridge - 512, kCartridge})
+                for (std::size_t i = 0; i < 0x40; ++i)
+                    image[at + i] = static_cast<std::uint8_t>(random());
+            const std::span<const std::uint8_t> cut(image.data(), size);
+            const FormDecision decision = DecideImageForm(cut, size);
+            ++images;
+            ++bases[decision.basis];
+
+            const bool clue = remainder == 0 || remainder == 512;
+            const ImageForm expected = source.archiveForm ? *source.archiveForm
+                                       : remainder == 0   ? ImageForm::Headerless
+                                                          : ImageForm::CopierHeader;
+            const FormBasis expectedBasis = source.archiveForm ? FormBasis::Archive
+                                            : clue             ? FormBasis::Size
+                                                               : FormBasis::Assumed;
+            bool right = decision.form == expected && decision.basis == expectedBasis;
+            // Every 64th image is identified whole: the version comes with the form.
+            if (remainder % 64 == 0) {
+                ++identified;
+                right = right && IdentifyImageBytes(cut).version == source.version;
+            }
+            if (!right && wrong++ == 0)
+                firstWrong = "size " + std::to_string(size) + ": " + decision.evidence;
+        }
+        EXPECT_EQ(images, 0x8000u);
+        EXPECT_EQ(identified, 0x200u);
+        EXPECT_EQ(wrong, 0u) << firstWrong;
+        EXPECT_EQ(bases[FormBasis::CartridgeHeader], 0u);
+    }
 }
 
 // ---- Headerless images extract exactly as headered ones --------------------------------------
@@ -399,5 +547,89 @@ INSTANTIATE_TEST_SUITE_P(RunExtraction, HeaderlessTest, ::testing::Values(kJp, k
                          [](const auto& row) {
                              return std::string(row.param == kJp ? "Jp" : "Us");
                          });
+
+// ---- Cut and odd-sized images keep the copier header's reading -------------------------------
+
+struct ReadingCase {
+    const char* name;
+    std::function<Bytes()> make;
+    const char* game;
+    bool autoTells;  // left to itself, the command line finds the version
+    bool assumed;    // nothing in the image tells the form: the run says so
+};
+
+class CopierReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+// The tree of the copier header's reading (--copier-header yes, as every image was read before the
+// form was told) is what an explicit --game writes, and auto where the archive tells the version.
+TEST_P(CopierReadingTest, ExplicitAndAutoWriteTheCopierHeaderTree) {
+    const ReadingCase& c = GetParam();
+    TempDir dir;
+    const std::string image = dir / "image.smc";
+    test::WriteFile(image, c.make());
+    const test::ProcessResult forced = test::RunProgram(
+        QUILLMERE_CLI, {"--game", c.game, "--copier-header", "yes", image, dir / "forced"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_FALSE(forced.err.find("copier header") != std::string::npos) << forced.err;
+    const auto tree = Tree(dir / "forced");
+
+    const test::ProcessResult asked =
+        test::RunProgram(QUILLMERE_CLI, {"--game", c.game, image, dir / "asked"});
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_TRUE(Tree(dir / "asked") == tree);
+    EXPECT_EQ(asked.err.find("for lack of evidence") != std::string::npos, c.assumed) << asked.err;
+    if (c.assumed) {
+        EXPECT_NE(asked.err.find("--copier-header no reads it without one"), std::string::npos)
+            << asked.err;
+    }
+
+    const test::ProcessResult left = test::RunProgram(QUILLMERE_CLI, {image, dir / "auto"});
+    ASSERT_EQ(left.status, c.autoTells ? 0 : 1) << left.err;
+    if (c.autoTells) {
+        EXPECT_TRUE(Tree(dir / "auto") == tree);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunExtraction, CopierReadingTest,
+    ::testing::Values(
+        ReadingCase{"JpCutInsideItsItems", [] { return Cut(JunkHeaders(Sample(kJp), 6), kOddCut); },
+                    "jp", true, false},
+        ReadingCase{"UsCutShortOfItsItems",
+                    [] { return Cut(JunkHeaders(Sample(kUs), 7), 0x48200 + 4321); }, "us", true,
+                    false},
+        ReadingCase{"UsOverdumped",
+                    [] {
+                        Bytes image = JunkHeaders(Sample(kUs), 8);
+                        image.resize(image.size() + 777, 0xFF);
+                        return image;
+                    },
+                    "us", true, false},
+        ReadingCase{"RandomBytes", [] { return JunkHeaders(Random(kOddCut, 9), 10); }, "jp", false,
+                    true},
+        // A modified image under its own honest header: one picture in ten no longer fits.
+        ReadingCase{"ValidHeaderOverOneInTenBroken", [] { return OneInTenBroken(kJp); }, "jp", true,
+                    false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The form given in the run's options is the one it reads, whatever the image says.
+TEST(RunExtraction, AskedFormIsRead) {
+    TempDir dir;
+    test::RomBuilder().WriteTo(dir / "image.smc");
+    fs::create_directory(dir / "out");
+    const struct {
+        std::optional<ImageForm> form;
+        bool headerless;
+    } cases[] = {
+        {std::nullopt, false}, {ImageForm::Headerless, true}, {ImageForm::CopierHeader, false}};
+    for (const auto& c : cases) {
+        const ExtractionOptions options{{}, nullptr, c.form};
+        ExtractionReport report;
+        ASSERT_EQ(
+            RunExtraction((dir / "image.smc").c_str(), (dir / "out").c_str(), 0, &report, &options),
+            kRunCompleted);
+        EXPECT_EQ(report.headerless, c.headerless);
+    }
+}
 
 }  // namespace

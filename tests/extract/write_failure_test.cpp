@@ -484,7 +484,7 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
     PngFileWriter png;
     PictureWriter* const writers[] = {&png};
     FailedFiles none;
-    const ExtractionOptions freeOptions{writers, &none};
+    const ExtractionOptions freeOptions{writers, &none, {}};
     ASSERT_EQ(RunExtraction((dir / "image.smc").c_str(), (dir / "free").c_str(), 1, nullptr,
                             &freeOptions),
               kRunCompleted);
@@ -501,7 +501,7 @@ TEST(FullDisk, PngFilesCutShortAreCountedAndToldByPath) {
         close(channel[0]);
         FillTheDiskAt(kPngDiskLimit);
         FailedFiles failed;
-        const ExtractionOptions options{writers, &failed};
+        const ExtractionOptions options{writers, &failed, {}};
         ExtractionReport report;
         const std::int32_t result = RunExtraction((dir / "image.smc").c_str(),
                                                   (dir / "full").c_str(), 1, &report, &options);

@@ -238,7 +238,7 @@ protected:
         BitmapFileWriter bmp;
         PngFileWriter png;
         PictureWriter* const writers[] = {&bmp, &png};
-        const ExtractionOptions options{writers, nullptr};
+        const ExtractionOptions options{writers, nullptr, {}};
         result_ = RunExtraction((*dir_ / "sample.smc").c_str(), (*dir_ / "out").c_str(), 0, nullptr,
                                 &options);
     }

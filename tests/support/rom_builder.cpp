@@ -74,6 +74,12 @@ RomBuilder& RomBuilder::Truncate(std::size_t length) {
     return *this;
 }
 
+RomBuilder& RomBuilder::SizeOfAHeaderedImage() {
+    const std::size_t banks = (bytes_.size() - kHeader + 0x7FFF) / 0x8000;
+    bytes_.resize(kHeader + banks * 0x8000, 0);
+    return *this;
+}
+
 void RomBuilder::WriteTo(const std::string& path) const { WriteFile(path, bytes_); }
 
 TempDir::TempDir() {

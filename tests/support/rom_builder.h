@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -26,6 +27,8 @@ class RomBuilder {
 public:
     // An image that holds the tables and both versions' palettes; every item type 0, size 0.
     RomBuilder();
+    // An image given whole (with its copier header), to alter.
+    explicit RomBuilder(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     // Sets an item's type and stored size in the tables.
     RomBuilder& Item(std::size_t number, std::uint8_t type, std::uint16_t storedSize);
@@ -43,6 +46,9 @@ public:
 
     // Cuts the image to a length.
     RomBuilder& Truncate(std::size_t length);
+    // Grows the image to 512 bytes over whole 32 KiB banks, a size that tells its copier header:
+    // a run over it has nothing to assume.
+    RomBuilder& SizeOfAHeaderedImage();
 
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
