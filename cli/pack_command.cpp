@@ -7,7 +7,6 @@
 #include "rebuild/pack_image.h"
 
 #include <cstdio>
-#include <map>
 
 namespace cli {
 
@@ -59,14 +58,7 @@ std::string SummaryLine(const rebuild::PackOutcome& outcome, const PackCommandSe
 
 void PackCommand::AddTo(CLI::App& command) {
     AddGameOption(command, settings.game);
-    // TODO: take the shared --copier-header of command_line.* once it is there.
-    const std::map<std::string, std::optional<bool>> forms{
-        {"auto", std::nullopt}, {"yes", true}, {"no", false}};
-    command
-        .add_option("--copier-header", settings.copierHeader,
-                    "Whether ROM starts with a 512-byte copier header: auto (default: as the "
-                    "image tells), yes or no")
-        ->transform(CLI::CheckedTransformer(forms));
+    AddCopierHeaderOption(command, settings.form);
     command.add_option("-o", settings.output,
                        "Write the rebuilt image here, in ROM's form (never over ROM itself)");
     command.add_option("--patch", settings.patches,
@@ -95,14 +87,15 @@ int PackCommand::Run() const {
                     ": is the image being packed (by this or another name or link); the image "
                     "is only read, so choose another output");
 
-    const IdentifiedImage image = Identify(settings.rom);
+    const IdentifiedImage image = Identify(settings.rom, settings.form);
     if (!image.failure.empty()) return Fail(image.failure);
     const std::optional<GameVersion> version =
         ChooseVersion(settings.game, settings.rom, image.identity);
     if (!version) return kExitFailed;
 
-    rebuild::PackSettings pack{settings.rom, settings.tree, VersionIndex(*version),
-                               settings.copierHeader};
+    std::optional<bool> copierHeader;
+    if (settings.form) copierHeader = *settings.form == ImageForm::CopierHeader;
+    rebuild::PackSettings pack{settings.rom, settings.tree, VersionIndex(*version), copierHeader};
     try {
         const rebuild::PackOutcome outcome = rebuild::PackImage(pack);
         if (!settings.dryRun) rebuild::WriteImageFile(settings.output, outcome.image, settings.rom);

@@ -13,7 +13,7 @@ namespace cli {
 
 struct PackCommandSettings {
     GameChoice game;
-    std::optional<bool> copierHeader;  // auto when empty
+    FormChoice form;
     std::string output;
     std::vector<std::string> patches;
     bool dryRun = false;

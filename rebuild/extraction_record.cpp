@@ -122,7 +122,8 @@ ExtractionRecord RecordExtraction(const std::string& image, const std::string& f
     record.items.resize(kItemCount);
     CapturingWriter capture(folder, record);
     PictureWriter* const writers[] = {&capture};
-    const ExtractionOptions options{writers, &capture};
+    // The image here always carries a copier header: its form is not guessed again.
+    const ExtractionOptions options{writers, &capture, ImageForm::CopierHeader};
 
     // A process runs its first extraction over a zeroed item buffer; every run here does too,
     // so an LZ copy of distance 0 reads what it would read in a run of its own.

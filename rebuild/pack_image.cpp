@@ -45,8 +45,7 @@ std::vector<std::uint8_t> ReadImage(const std::string& rom, std::optional<bool> 
             bytes.insert(bytes.end(), chunk, chunk + got);
         const bool header =
             copierHeader ? *copierHeader
-                         : DecideImageForm(file, static_cast<std::int64_t>(bytes.size())).form ==
-                               ImageForm::CopierHeader;
+                         : DecideImageForm(bytes, bytes.size()).form == ImageForm::CopierHeader;
         headerSize = header ? kCopierHeaderSize : 0;
     } catch (const platform::FileError& error) {
         throw PackError(Quoted(rom) + ": cannot be read: " + std::strerror(error.Error()));
