@@ -49,17 +49,14 @@ int MakeFolders(const std::string& path) {
     return EnsureFolder(path.c_str()).error;
 }
 
-// How many changed files the refusal names.
-constexpr std::size_t kListedChanged = 8;
-
 std::string ChangedFilesMessage(const std::string& output, const std::vector<std::string>& paths) {
     std::string message = Quoted(output) + " holds " + std::to_string(paths.size()) +
                           (paths.size() == 1 ? " file" : " files") +
                           " changed since its manifest.json was written: ";
-    for (std::size_t i = 0; i < paths.size() && i < kListedChanged; ++i)
+    for (std::size_t i = 0; i < paths.size() && i < kListedItems; ++i)
         message += (i > 0 ? ", " : "") + Quoted(paths[i]);
-    if (paths.size() > kListedChanged)
-        message += " and " + std::to_string(paths.size() - kListedChanged) + " more";
+    if (paths.size() > kListedItems)
+        message += " and " + std::to_string(paths.size() - kListedItems) + " more";
     return message + "; nothing was written (--overwrite writes over them)";
 }
 

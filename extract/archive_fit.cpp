@@ -2,15 +2,13 @@
 
 #include "archive/raw_items.h"
 #include "archive/version_profile.h"
+#include "extract/run_message.h"
 #include "image/creatures.h"
 #include "image/ornates.h"
 
 #include <optional>
 
 namespace {
-
-// Item numbers --info and the warnings list at most.
-constexpr std::size_t kListedItems = 8;
 
 // How much of a version's tables must fit, against what chance gives. Measured over 8,000
 // readings of random bytes, 0.2% of the judged pictures fit on average and 1.5% at most; over a
@@ -27,11 +25,6 @@ constexpr unsigned kLeastJudged = 8;
 constexpr unsigned kConfirmingShare = 2;  // one in 2
 constexpr unsigned kBackingShare = 5;     // one in 5
 constexpr unsigned kLeastBacking = 4;
-
-// Packed item headers: pixel runs give width (byte 0) and height (byte 2); LZ gives the output
-// length big-endian in bytes 2 and 3.
-constexpr std::uint32_t kPixelRunType = 2;
-constexpr std::uint32_t kLzType = 3;
 
 struct Directory {
     ItemRecord items[kItemCount];
@@ -63,7 +56,8 @@ ArchiveExtent Extent(const Directory& directory, const ImageView& image) {
     for (std::uint32_t i = 0; i < kItemCount; ++i) {
         // Items of a type that reads nothing, and empty ones, lose nothing to the end.
         const ItemRecord& item = directory.items[i];
-        if (item.itemType > kLzType || item.storedSize == 0) continue;
+        if (item.itemType > static_cast<std::uint32_t>(ItemType::Lz) || item.storedSize == 0)
+            continue;
         if (item.fileOffset + item.storedSize <= image.End()) continue;
         ++extent.itemsPastEnd;
         if (extent.firstPastEnd.size() < kListedItems) extent.firstPastEnd.push_back(i);
@@ -75,15 +69,17 @@ ArchiveExtent Extent(const Directory& directory, const ImageView& image) {
 // -1 when the image lacks the bytes that tell it.
 std::int64_t RawSize(const ItemRecord& item, const ImageView& image) {
     const std::int64_t at = item.fileOffset;
-    switch (item.itemType) {
-    case 0:
-    case 1:
+    // Packed item headers: pixel runs give width (byte 0) and height (byte 2); LZ gives the output
+    // length big-endian in bytes 2 and 3. Type codes come from a table of bytes.
+    switch (static_cast<ItemType>(item.itemType)) {
+    case ItemType::Stored:
+    case ItemType::StoredToo:
         return item.storedSize;
-    case kPixelRunType: {
+    case ItemType::PixelRuns: {
         const std::int32_t width = image.Byte(at), height = image.Byte(at + 2);
         return width < 0 || height < 0 ? -1 : std::int64_t{width} * height / 2;
     }
-    case kLzType: {
+    case ItemType::Lz: {
         const std::int32_t high = image.Byte(at + 2), low = image.Byte(at + 3);
         return high < 0 || low < 0 ? -1 : std::int64_t{high} * 256 + low;
     }

@@ -1,5 +1,6 @@
 #include "extract/image_form.h"
 
+#include "archive/raw_items.h"
 #include "archive/version_profile.h"
 #include "extract/archive_fit.h"
 #include "platform/file.h"
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint32_t kBankSize32k = 0x8000;
 
 // One named check of a header candidate.
 struct FormCheck {
@@ -143,7 +142,7 @@ FormDecision DecideImageForm(std::span<const std::uint8_t> image, std::uint64_t 
         }
     }
 
-    const std::uint64_t beyondBanks = imageSize % kBankSize32k;
+    const std::uint64_t beyondBanks = imageSize % kBankSize;
     if (beyondBanks == kCopierHeaderSize)
         return decided(ImageForm::CopierHeader, FormBasis::Size,
                        "size 512 bytes over whole 32 KiB banks");

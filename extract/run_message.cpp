@@ -198,7 +198,7 @@ std::vector<std::string> RunWarnings(const ExtractionReport& report,
     if (cut.Count() > 0)
         warnings.push_back("the image ends inside " + std::to_string(cut.Count()) +
                            (cut.Count() == 1 ? " item" : " items") + " (" +
-                           ItemList(cut.First(kListedCutShort), cut.Count()) +
+                           ItemList(cut.First(kListedItems), cut.Count()) +
                            "): their files hold only what the image has");
     if (identity.headerDisagrees && identity.structureVersion != GameVersion::Unknown)
         warnings.push_back(HeaderSays(identity) + ", but its item archive fits " +

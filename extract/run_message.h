@@ -33,8 +33,8 @@ std::string Quoted(const std::string& text);
 // A message as a sentence of its own, for a message box: capital first letter, full stop.
 std::string AsSentence(std::string message);
 
-// How many item numbers a warning about cut-short items lists.
-inline constexpr std::size_t kListedCutShort = 8;
+// How many items or files a message lists at most; it counts the rest.
+inline constexpr std::size_t kListedItems = 8;
 
 // A destination code by its region's name ("Japan", "North America"), others as 0xNN.
 std::string DestinationName(unsigned destination);
