@@ -1,8 +1,8 @@
 #include "extract/run_extraction.h"
 
 #include "archive/raw_items.h"
-#include "base/path_buffer.h"
 #include "archive/version_profile.h"
+#include "base/path_buffer.h"
 #include "extract/image_form.h"
 #include "image/creatures.h"
 #include "image/misc.h"

@@ -2,8 +2,8 @@
 // (Floor_Ornates/MM.V.J.bmp), as the walls flag says.
 #pragma once
 
-#include "base/output_folders.h"
 #include "archive/version_profile.h"
+#include "base/output_folders.h"
 #include "base/path_buffer.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "platform/file.h"
 #include "platform/text.h"
 
+#include <windows.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 // Opening files and looking at folders with Win32 calls. Paths are text in the active code page,
 // so every call is the narrow (A) one. System errors are turned into the errno numbers that the

@@ -3,8 +3,8 @@
 #include "image/ornates.h"
 
 #include "archive/palette.h"
-#include "extract/run_extraction.h"
 #include "archive/version_profile.h"
+#include "extract/run_extraction.h"
 #include "platform/file.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/system.h"
@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The way back for sounds without files: the BRR search against its greedy baseline, and sound
 // items rebuilt from samples, read again by the extraction's own converter.
+#include "pack/sound_item.h"
 #include "pack/brr_encoder.h"
 #include "pack/brr_search.h"
-#include "pack/sound_item.h"
 #include "tools/sample/signals.h"
 #include "tools/sample/sounds.h"
 

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 #ifndef _WIN32
 #include <unistd.h>

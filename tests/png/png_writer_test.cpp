@@ -1,9 +1,9 @@
 // Indexed PNG files read back with libpng: IHDR says 4-bit palette, PLTE holds the bitmap's colour
 // table, the pixels are the bitmap's, top row first, and tRNS clears exactly the chosen index.
+#include "png/png_writer.h"
 #include "extract/run_extraction.h"
 #include "image/dib_image.h"
 #include "image/picture_writer.h"
-#include "png/png_writer.h"
 #include "tests/support/rom_builder.h"
 #include "tools/sample/sample_image.h"
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 #ifdef _WIN32
-#include <process.h>
 #include <windows.h>
+#include <process.h>
 #include <random>
 #include <string>
 #endif

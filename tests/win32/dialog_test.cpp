@@ -6,8 +6,8 @@
 #include "tests/support/dialog_cases.h"
 #include "tests/support/rom_builder.h"
 
-#include <ole2.h>
 #include <windows.h>
+#include <ole2.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
