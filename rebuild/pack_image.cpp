@@ -419,8 +419,10 @@ PackOutcome PackImage(const PackSettings& settings) {
         ChangedItem changed;
         changed.item = n;
         changed.type = original.items[n].type;
-        if (const auto edit = editOf.find(n); edit != editOf.end())
+        if (const auto edit = editOf.find(n); edit != editOf.end()) {
             changed.files = edit->second->files;
+            changed.detail = edit->second->detail;
+        }
         changed.reencoded = reencoded[n];
         changed.oldSize = original.items[n].storedSize;
         changed.newSize = builder.EncodedSize(n);
@@ -439,25 +441,50 @@ PackOutcome PackImage(const PackSettings& settings) {
     return outcome;
 }
 
-void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                    const std::string& rom) {
-    if (platform::SameFile(path.c_str(), rom.c_str()))
-        throw PackError(Quoted(path) +
-                        ": is the image being packed (by this or another name or link); the "
-                        "image is only read, so choose another output");
-    if (platform::IsDirectory(path.c_str())) throw PackError(Quoted(path) + ": is a folder");
+void WriteOutputFiles(const std::vector<OutputFile>& outputs, const std::string& rom) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& path = outputs[i].path;
+        if (platform::SameFile(path.c_str(), rom.c_str()))
+            throw PackError(Quoted(path) +
+                            ": is the image being packed (by this or another name or link); the "
+                            "image is only read, so choose another output");
+        if (platform::IsDirectory(path.c_str())) throw PackError(Quoted(path) + ": is a folder");
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputs[j].path == path ||
+                platform::SameFile(outputs[j].path.c_str(), path.c_str()))
+                throw PackError(Quoted(path) + ": is given as two outputs");
+    }
     std::random_device seed;
     std::mt19937 random(seed());
-    std::string temporary;
-    do {
-        temporary = path + ".part" + std::to_string(random() % 1000000);
-    } while (platform::PathExists(temporary.c_str()));
-    int error = WriteWhole(temporary, bytes);
-    if (error == 0) error = platform::RenameOver(temporary.c_str(), path.c_str());
-    if (error != 0) {
-        platform::RemoveFile(temporary.c_str());
-        throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
+    std::vector<std::string> temporaries;
+    auto removeTemporaries = [&] {
+        for (const std::string& temporary : temporaries) platform::RemoveFile(temporary.c_str());
+    };
+    for (const OutputFile& output : outputs) {
+        std::string temporary;
+        do {
+            temporary = output.path + ".part" + std::to_string(random() % 1000000);
+        } while (platform::PathExists(temporary.c_str()));
+        const int error = WriteWhole(temporary, output.bytes);
+        temporaries.push_back(temporary);
+        if (error != 0) {
+            removeTemporaries();
+            throw PackError(Quoted(output.path) + ": cannot be written: " + std::strerror(error));
+        }
     }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const int error = platform::RenameOver(temporaries[i].c_str(), outputs[i].path.c_str());
+        if (error != 0) {
+            removeTemporaries();
+            throw PackError(Quoted(outputs[i].path) +
+                            ": cannot be written: " + std::strerror(error));
+        }
+    }
+}
+
+void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    const std::string& rom) {
+    WriteOutputFiles({{path, bytes}}, rom);
 }
 
 }  // namespace rebuild

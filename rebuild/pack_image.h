@@ -27,6 +27,7 @@ struct ChangedItem {
     std::uint32_t oldSize = 0;     // stored bytes before
     std::uint32_t newSize = 0;     // stored bytes now (a packed item keeps a larger old place)
     std::uint32_t movedAfter = 0;  // items after it that now start elsewhere
+    std::string detail;            // of a sound: its rates and SNR
 };
 
 struct PackOutcome {
@@ -46,9 +47,18 @@ struct PackOutcome {
 // items do not fit; nothing is written either way (the working folder is removed).
 PackOutcome PackImage(const PackSettings& settings);
 
-// Writes bytes to path through a new file in the same folder, renamed over path once written
-// whole, so that a failure leaves no half file. Refuses a path that names rom by any name or link.
-// Throws PackError.
+struct OutputFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes each output to a new file in its own folder and, once all of them are written whole,
+// renames each over its path, so that a failure leaves no half file and (short of a rename
+// failing) no output without the others. Refuses a path that names rom by any name or link, a
+// folder, and one path given twice. Throws PackError; the new files are removed on any failure.
+void WriteOutputFiles(const std::vector<OutputFile>& outputs, const std::string& rom);
+
+// WriteOutputFiles of one file.
 void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     const std::string& rom);
 

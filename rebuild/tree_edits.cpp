@@ -4,6 +4,7 @@
 
 #include "picture_reader/picture_file.h"
 #include "platform/file.h"
+#include "sound_reader/wav_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +51,7 @@ struct Candidate {
     std::string file;
     std::vector<std::uint8_t> raw;
     bool rawFile = false;
+    std::string detail;
 };
 
 }  // namespace
@@ -94,7 +96,7 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
         const std::string name = RawItemName(number);
         const auto bytes = ReadTreeFile(PathBelow(tree, name));
         if (bytes && *bytes != original.items[number].bytes)
-            candidates[number].push_back({name, *bytes, true});
+            candidates[number].push_back({name, *bytes, true, {}});
     }
 
     std::vector<const PictureRecord*> pictures;
@@ -128,7 +130,7 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
             } catch (const PackError& error) {
                 throw PackError(Quoted(path) + ": " + error.what());
             }
-            candidates[picture->item].push_back({name, std::move(raw), false});
+            candidates[picture->item].push_back({name, std::move(raw), false, {}});
             edits.pictures.push_back({name, picture, std::move(indices)});
         }
     }
@@ -136,10 +138,18 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
     for (const SoundRecord& sound : original.sounds) {
         const std::string path = PathBelow(tree, sound.name);
         const auto bytes = ReadTreeFile(path);
-        if (bytes && bytes != ReadExtracted(original, sound.name))
-            throw PackError(Quoted(path) +
-                            ": differs from the extracted sound; sounds cannot be packed yet, "
-                            "so leave it as extracted or remove it from the tree");
+        if (!bytes || bytes == ReadExtracted(original, sound.name)) continue;
+        sound_reader::RebuiltSound rebuilt;
+        try {
+            rebuilt =
+                sound_reader::RebuildSoundFromWav(original.items.at(sound.item).bytes, *bytes);
+        } catch (const sound_reader::SoundError& error) {
+            throw PackError(Quoted(path) + ": " + error.what());
+        }
+        // Saved again without a change of its samples or rate: the item stays as it is.
+        if (rebuilt.sound.unchanged) continue;
+        candidates[sound.item].push_back({sound.name, std::move(rebuilt.sound.item), false,
+                                          sound_reader::DescribeSound(rebuilt)});
     }
 
     for (auto& [item, list] : candidates) {
@@ -156,8 +166,11 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
                                 Quoted(PathBelow(tree, other.file)) + " edit item " +
                                 std::to_string(item) + " differently");
         }
-        ItemEdit edit{item, first.raw, {}};
-        for (const Candidate& candidate : list) edit.files.push_back(candidate.file);
+        ItemEdit edit{item, first.raw, {}, {}};
+        for (const Candidate& candidate : list) {
+            edit.files.push_back(candidate.file);
+            if (!candidate.detail.empty()) edit.detail = candidate.detail;
+        }
         edits.items.push_back(std::move(edit));
     }
     return edits;

@@ -14,6 +14,7 @@ struct ItemEdit {
     std::uint32_t item = 0;
     std::vector<std::uint8_t> raw;   // the item's new raw bytes
     std::vector<std::string> files;  // the edited files below the tree that give them
+    std::string detail;              // of a sound: its rates and SNR, for the report
 };
 
 struct EditedPicture {
@@ -28,10 +29,10 @@ struct TreeEdits {
 };
 
 // Reads the tree against the original's extraction (whose folder holds its sound files). A
-// picture is edited when its indices, taken
-// by index or by colour, differ from the original's; a raw or sound file when its bytes differ.
-// Throws PackError naming the file for one that cannot be read or taken, two edits of one item
-// that disagree, and (until sounds can be packed) an edited sound.
+// picture is edited when its indices, taken by index or by colour, differ from the original's; a
+// raw file when its bytes differ; a sound when its bytes differ and its samples or rate do too
+// (it is rebuilt into its item through sound_reader/). Throws PackError naming the file for one
+// that cannot be read or taken, and for two edits of one item that disagree.
 TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original);
 
 // The raw bytes of an item with a picture of it drawn in: the first height x ceil(width / 2)
