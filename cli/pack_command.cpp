@@ -50,16 +50,30 @@ std::string PatchLine(const std::string& path, patch::PatchFormat format, std::s
            " (without a copier header)";
 }
 
+// "Misc/013.png -> palette A row 0: 16 colours; nearest 5-bit values for colour 3 red 100 -> 99".
+std::string PaletteLine(const rebuild::ChangedPalette& palette) {
+    std::string files;
+    for (const std::string& file : palette.files) files += (files.empty() ? "" : ", ") + file;
+    std::string line = files + " -> palette " + palette.palette + " row 0: 16 colours";
+    for (std::size_t i = 0; i < palette.nearest.size(); ++i)
+        line += (i == 0 ? "; no 5-bit value gives " : ", ") + palette.nearest[i];
+    if (!palette.nearest.empty()) line += " (the nearest taken)";
+    return line;
+}
+
 std::string SummaryLine(const rebuild::PackOutcome& outcome, const PackCommandSettings& settings) {
     std::string line;
-    if (outcome.changed.empty()) {
+    if (outcome.changed.empty() && outcome.palettes.empty()) {
         line = "nothing edited: the image is unchanged";
     } else {
-        line = Counted(outcome.changed.size(), "item changed", "items changed") + " (" +
-               Counted(outcome.editedFiles, "edited file", "edited files") + "), " +
-               Counted(outcome.movedItems, "item moved", "items moved") +
-               "; the archive ends at 0x" + Hex(outcome.archiveEnd, 6) + " with " +
-               Counted(outcome.roomLeft, "byte", "bytes") + " to spare";
+        if (!outcome.palettes.empty())
+            line = Counted(outcome.palettes.size(), "palette recoloured", "palettes recoloured") +
+                   ", ";
+        line += Counted(outcome.changed.size(), "item changed", "items changed") + " (" +
+                Counted(outcome.editedFiles, "edited file", "edited files") + "), " +
+                Counted(outcome.movedItems, "item moved", "items moved") +
+                "; the archive ends at 0x" + Hex(outcome.archiveEnd, 6) + " with " +
+                Counted(outcome.roomLeft, "byte", "bytes") + " to spare";
         if (outcome.checksumFixed) line += "; checksum " + Hex(outcome.checksum, 4);
     }
     if (settings.dryRun) return line + "; dry run, nothing written";
@@ -88,6 +102,9 @@ void PackCommand::AddTo(CLI::App& command) {
         "--patch", settings.patches,
         "Write a patch from ROM's data to the rebuilt image's, both without a copier "
         "header: FILE.bps or FILE.ips (repeatable)");
+    command.add_flag("--palettes", settings.palettes,
+                     "An indexed picture whose colours differ from the game's writes them back to "
+                     "its palette's row 0; its pixels are taken by index");
     command.add_flag("--dry-run", settings.dryRun, "Tell what would change and write nothing");
     command
         .add_option("ROM", settings.rom,
@@ -122,7 +139,7 @@ int PackCommand::Run() const {
     if (!version) return kExitFailed;
 
     rebuild::PackSettings pack{settings.rom, settings.tree, VersionIndex(*version),
-                               settings.copierHeader};
+                               settings.copierHeader, settings.palettes};
     try {
         const rebuild::PackOutcome outcome = rebuild::PackImage(pack);
         std::vector<rebuild::OutputFile> files;
@@ -144,6 +161,8 @@ int PackCommand::Run() const {
         if (!settings.dryRun) rebuild::WriteOutputFiles(files, settings.rom);
         for (const rebuild::ChangedItem& item : outcome.changed)
             std::printf("%s\n", ChangedLine(item).c_str());
+        for (const rebuild::ChangedPalette& palette : outcome.palettes)
+            std::printf("%s\n", PaletteLine(palette).c_str());
         for (const std::string& line : patchLines) std::printf("%s\n", line.c_str());
         std::printf("%s\n", SummaryLine(outcome, settings).c_str());
     } catch (const rebuild::PackError& error) {

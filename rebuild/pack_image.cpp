@@ -6,6 +6,7 @@
 #include "rebuild/scratch_folder.h"
 #include "rebuild/tree_edits.h"
 
+#include "archive/palette.h"
 #include "archive/raw_items.h"
 #include "archive/version_profile.h"
 #include "extract/image_form.h"
@@ -298,9 +299,34 @@ PackOutcome PackImage(const PackSettings& settings) {
     if (original.headerless)
         throw PackError(Quoted(settings.rom) +
                         ": its form cannot be told apart; give --copier-header yes or no");
-    const TreeEdits edits = ReadTreeEdits(settings.tree, original);
+    const TreeEdits edits = ReadTreeEdits(settings.tree, original, settings.palettes);
     for (const ItemEdit& edit : edits.items) outcome.editedFiles += edit.files.size();
-    if (edits.items.empty()) {
+    // Row 0 of each recoloured palette, two bytes a colour; the word's unused top bit is kept.
+    const VersionProfileJp10 jp;
+    const VersionProfileUs us;
+    const VersionProfile& profile =
+        settings.versionIndex == 0 ? static_cast<const VersionProfile&>(jp) : us;
+    for (const PaletteEdit& palette : edits.palettes) {
+        const std::size_t at =
+            kCopierHeaderSize + (palette.palette == PaletteName::A ? profile.paletteAOffset()
+                                                                   : profile.paletteBOffset());
+        if (headered.size() < at + 32)
+            throw PackError(Quoted(settings.rom) + ": ends before its palettes");
+        for (std::size_t i = 0; i < 16; ++i) {
+            headered[at + 2 * i] = static_cast<std::uint8_t>(palette.words[i] & 0xFF);
+            headered[at + 2 * i + 1] = static_cast<std::uint8_t>((headered[at + 2 * i + 1] & 0x80) |
+                                                                 (palette.words[i] >> 8 & 0x7F));
+        }
+        outcome.palettes.push_back(
+            {palette.palette == PaletteName::A ? "A" : "B", palette.files, palette.nearest});
+        std::size_t files = palette.files.size();
+        for (const std::string& file : palette.files)
+            for (const ItemEdit& edit : edits.items)
+                if (std::find(edit.files.begin(), edit.files.end(), file) != edit.files.end())
+                    --files;
+        outcome.editedFiles += files;
+    }
+    if (edits.items.empty() && edits.palettes.empty()) {
         outcome.image = outcome.original;
         ArchiveSpace space(headered, original.items);
         outcome.archiveEnd = space.End() - kCopierHeaderSize;
@@ -382,6 +408,16 @@ PackOutcome PackImage(const PackSettings& settings) {
                                 ": the rebuilt image extracts it differently (a fault of this "
                                 "program); nothing was written");
         }
+        for (const PictureRecord& picture : check.pictures)
+            for (const PaletteEdit& palette : edits.palettes) {
+                if (picture.palette != palette.palette) continue;
+                for (std::size_t i = 0; i < 16; ++i)
+                    if (picture.colours[i] != ColourFromWord(palette.words[i]))
+                        throw PackError(Quoted(PathBelow(settings.tree, palette.files.front())) +
+                                        ": the rebuilt image does not give its palette as "
+                                        "recoloured (a fault of this program); nothing was "
+                                        "written");
+            }
         std::map<std::string, const PictureRecord*> checkPictures;
         for (const PictureRecord& picture : check.pictures) checkPictures[picture.name] = &picture;
         for (const EditedPicture& edited : edits.pictures) {

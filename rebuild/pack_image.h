@@ -15,6 +15,14 @@ struct PackSettings {
     std::string tree;
     std::int32_t versionIndex = 0;     // as RunExtraction takes it
     std::optional<bool> copierHeader;  // whether ROM has one; as the image tells when empty
+    bool palettes = false;             // recoloured indexed pictures write their palette back
+};
+
+struct ChangedPalette {
+    std::string palette;             // "A" or "B"
+    std::vector<std::string> files;  // the recoloured pictures that give it
+    // "colour 3 red 100 -> 99": channels no 5-bit value gives exactly, which took the nearest.
+    std::vector<std::string> nearest;
 };
 
 struct ChangedItem {
@@ -35,6 +43,7 @@ struct PackOutcome {
     std::vector<std::uint8_t> image;     // the new image, in ROM's form
     std::size_t copierHeaderSize = 0;    // 512 when both have a copier header, else 0
     std::vector<ChangedItem> changed;    // ascending item numbers
+    std::vector<ChangedPalette> palettes;
     std::size_t editedFiles = 0;
     std::uint32_t movedItems = 0;
     std::uint32_t archiveEnd = 0;  // one past the last item's bytes, as an offset of the ROM data

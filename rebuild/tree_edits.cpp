@@ -54,7 +54,50 @@ struct Candidate {
     std::string detail;
 };
 
+const char* PaletteText(PaletteName palette) { return palette == PaletteName::A ? "A" : "B"; }
+
+// The recolouring an indexed picture gives, or nothing when its first 16 colours are the
+// picture's own (fewer than 16 entries keep the rest as they are).
+std::optional<PaletteEdit> RecolouringOf(const picture_reader::PictureFile& file,
+                                         const PictureRecord& picture) {
+    if (!file.Indexed()) return std::nullopt;
+    PaletteEdit edit;
+    edit.palette = picture.palette;
+    edit.colours = picture.colours;
+    for (std::size_t i = 0; i < 16 && i < file.palette.size(); ++i)
+        edit.colours[i] = file.palette[i] & 0xFFFFFF;
+    if (edit.colours == picture.colours) return std::nullopt;
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint32_t word = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const std::uint32_t value = edit.colours[i] >> (8 * channel) & 0xFF;
+            const std::uint32_t narrow = NarrowChannel(value);
+            if (narrow * 255 / 31 != value) {
+                static const char* const kNames[] = {"red", "green", "blue"};
+                edit.nearest.push_back("colour " + std::to_string(i) + " " + kNames[channel] + " " +
+                                       std::to_string(value) + " -> " +
+                                       std::to_string(narrow * 255 / 31));
+            }
+            word |= narrow << (5 * channel);
+        }
+        edit.words[i] = static_cast<std::uint16_t>(word);
+    }
+    return edit;
+}
+
 }  // namespace
+
+std::uint32_t NarrowChannel(std::uint32_t channel) {
+    std::uint32_t best = 0;
+    for (std::uint32_t v = 0; v < 32; ++v) {
+        const auto distance = [&](std::uint32_t c) {
+            const std::uint32_t wide = c * 255 / 31;
+            return wide > channel ? wide - channel : channel - wide;
+        };
+        if (distance(v) < distance(best)) best = v;
+    }
+    return best;
+}
 
 std::vector<std::uint8_t> DrawIntoRaw(std::vector<std::uint8_t> raw,
                                       const std::vector<std::uint8_t>& indices, int width,
@@ -84,7 +127,7 @@ std::vector<std::uint8_t> DrawIntoRaw(std::vector<std::uint8_t> raw,
     return raw;
 }
 
-TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original) {
+TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original, bool palettes) {
     if (!platform::IsDirectory(tree.c_str())) {
         if (!platform::PathExists(tree.c_str())) throw PackError(Quoted(tree) + ": no such folder");
         throw PackError(Quoted(tree) + ": is not a folder");
@@ -117,8 +160,36 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
                         "is " + std::to_string(file.width) + " x " + std::to_string(file.height) +
                         " pixels; the picture is " + std::to_string(picture->width) + " x " +
                         std::to_string(picture->height) + " and must keep its size");
-                indices = picture_reader::ToGameIndices(file, picture->colours, picture->indices,
-                                                        picture->width, picture->height);
+                const std::optional<PaletteEdit> recolouring =
+                    palettes ? RecolouringOf(file, *picture) : std::nullopt;
+                if (recolouring) {
+                    for (std::size_t at = 0; at < file.indices.size(); ++at)
+                        if (file.indices[at] >= 16)
+                            throw picture_reader::PictureError(
+                                "pixel (" +
+                                std::to_string(at % static_cast<std::size_t>(file.width)) + ", " +
+                                std::to_string(at / static_cast<std::size_t>(file.width)) +
+                                ") has index " + std::to_string(file.indices[at]) +
+                                "; a recoloured picture uses the first 16 entries only");
+                    indices = file.indices;
+                    auto same = std::find_if(edits.palettes.begin(), edits.palettes.end(),
+                                             [&](const PaletteEdit& other) {
+                                                 return other.palette == recolouring->palette;
+                                             });
+                    if (same == edits.palettes.end()) {
+                        edits.palettes.push_back(*recolouring);
+                        edits.palettes.back().files.push_back(name);
+                    } else if (same->colours != recolouring->colours) {
+                        throw PackError(Quoted(PathBelow(tree, same->files.front())) + " and " +
+                                        Quoted(path) + " recolour palette " +
+                                        PaletteText(recolouring->palette) + " differently");
+                    } else {
+                        same->files.push_back(name);
+                    }
+                } else {
+                    indices = picture_reader::ToGameIndices(
+                        file, picture->colours, picture->indices, picture->width, picture->height);
+                }
             } catch (const picture_reader::PictureError& error) {
                 throw PackError(Quoted(path) + ": " + error.what());
             }

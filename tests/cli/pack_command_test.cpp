@@ -439,6 +439,72 @@ TEST_F(PackCommand, EditedSoundsComeBackAtTheirRate) {
     EXPECT_EQ(r.out, "nothing edited: the image is unchanged; dry run, nothing written\n");
 }
 
+// The PNG's palette entry as three bytes, read from or written into its PLTE chunk (whose CRC-32
+// is set again).
+std::size_t PaletteAt(const Bytes& png) {
+    const std::string text(png.begin(), png.end());
+    const std::size_t at = text.find("PLTE");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? 0 : at;
+}
+
+Bytes EntryOf(const Bytes& png, std::size_t entry) {
+    const std::size_t at = PaletteAt(png) + 4 + 3 * entry;
+    return Bytes(png.begin() + static_cast<std::ptrdiff_t>(at),
+                 png.begin() + static_cast<std::ptrdiff_t>(at + 3));
+}
+
+Bytes Recoloured(Bytes png, std::size_t entry, const Bytes& colour) {
+    const std::size_t type = PaletteAt(png);
+    const std::size_t length = std::size_t{png[type - 2]} << 8 | png[type - 1];
+    std::copy(colour.begin(), colour.end(),
+              png.begin() + static_cast<std::ptrdiff_t>(type + 4 + 3 * entry));
+    const std::uint32_t crc =
+        patch::Crc32(std::span<const std::uint8_t>(png.data() + type, 4 + length));
+    for (std::size_t i = 0; i < 4; ++i)
+        png[type + 4 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// With --palettes a recoloured indexed picture writes row 0 of its palette, which every picture
+// of that palette then shows; recolourings of one palette must agree.
+TEST_F(PackCommand, RecolouredPaletteIsWrittenBack) {
+    ExtractTree("png");
+    const Bytes misc13 = test::ReadFile(tree_ + "/Misc/013.png");
+    Put("Misc/013.png", Recoloured(misc13, 3, {255, 8, 100}));
+    fs::create_directory(dir_ / "out");
+
+    const test::ProcessResult plain = Cli({"pack", "--dry-run", rom_, tree_});
+    EXPECT_EQ(plain.status, 1) << plain.out;
+
+    const test::ProcessResult r = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Misc/013.png -> palette A row 0: 16 colours; no 5-bit value gives "
+                         "colour 3 blue 100 -> 98 (the nearest taken)\n"),
+              std::string::npos)
+        << r.out;
+    ASSERT_EQ(Cli({"extract", "--format", "png", out_, dir_ / "again"}).status, 0);
+    for (const char* name : {"Misc/013.png", "Misc/014.png"})
+        EXPECT_EQ(EntryOf(test::ReadFile(dir_ / "again/" + std::string(name)), 3),
+                  (Bytes{255, 8, 98}))
+            << name;
+    EXPECT_EQ(test::ReadFile(dir_ / "again/Raw/013.bin"), test::ReadFile(tree_ + "/Raw/013.bin"));
+
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    Put("Misc/014.png", Recoloured(test::ReadFile(tree_ + "/Misc/014.png"), 3, {0, 0, 0}));
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult clash = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(Lines(clash.err), 1u) << clash.err;
+    EXPECT_NE(clash.err.find("Misc/013.png' and '" + tree_ +
+                             "/Misc/014.png' recolour palette A "
+                             "differently"),
+              std::string::npos)
+        << clash.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
 struct PackUsage {
     const char* name;
     std::vector<std::string> arguments;
