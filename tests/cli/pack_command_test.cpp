@@ -423,17 +423,27 @@ TEST_F(PackCommand, EditedSoundsComeBackAtTheirRate) {
         EXPECT_LT(peak, 0.7);
     }
 
-    // The extracted WAV saved again with the same samples is no edit.
-    const WavContent same = ReadWav(tree_ + "/Snd/583.wav");
-    SF_INFO info{};
-    info.samplerate = same.rate;
-    info.channels = same.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open((tree_ + "/Snd/583.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_set_string(file, SF_STR_COMMENT, "saved again");
-    sf_writef_double(file, same.samples.data(), static_cast<sf_count_t>(same.samples.size()));
-    sf_close(file);
+    // Every extracted WAV saved again with the same samples (other bytes: a comment chunk) is no
+    // edit: each sound's item is kept as it is.
+    for (const auto& entry : fs::directory_iterator(tree_ + "/Snd")) {
+        const std::string path = entry.path().string();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << path;
+        // As 16-bit integers: through doubles libsndfile would scale them by 32767 / 32768.
+        std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+        sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        SF_INFO again{};
+        again.samplerate = info.samplerate;
+        again.channels = info.channels;
+        again.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        file = sf_open(path.c_str(), SFM_WRITE, &again);
+        ASSERT_NE(file, nullptr) << path;
+        sf_set_string(file, SF_STR_COMMENT, "saved again");
+        sf_writef_short(file, samples.data(), info.frames);
+        sf_close(file);
+    }
     const test::ProcessResult r = Cli({"pack", "--dry-run", rom_, tree_});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "nothing edited: the image is unchanged; dry run, nothing written\n");
