@@ -1,6 +1,6 @@
 // quillmere-cli pack [--game auto|jp|us] [--copier-header auto|yes|no] [-o NEW-IMAGE]
-// [--patch FILE]... [--dry-run] ROM TREE: rebuilds the image from an edited extraction tree and
-// tells each changed item, or the one reason it could not.
+// [--patch FILE]... [--palettes] [--dry-run] ROM TREE: rebuilds the image from an edited extraction
+// tree and tells each changed item, or the one reason it could not.
 #pragma once
 
 #include "cli/command_line.h"
@@ -16,6 +16,7 @@ struct PackCommandSettings {
     FormChoice form;
     std::string output;
     std::vector<std::string> patches;
+    bool palettes = false;
     bool dryRun = false;
     std::string rom;
     std::string tree;

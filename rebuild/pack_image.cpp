@@ -6,6 +6,7 @@
 #include "rebuild/scratch_folder.h"
 #include "rebuild/tree_edits.h"
 
+#include "archive/palette.h"
 #include "archive/raw_items.h"
 #include "archive/version_profile.h"
 #include "extract/image_form.h"
@@ -315,6 +316,14 @@ void CompareFiles(const PackSettings& settings, const ExtractionRecord& original
             picture.indices == DrawnIndices(expected[picture.item], picture.width, picture.height);
         if (!same) throw PackError(Differs(PathBelow(settings.tree, picture.name)));
     }
+    // Every picture of a recoloured palette shows the new colours.
+    for (const PictureRecord& picture : check.pictures)
+        for (const PaletteEdit& palette : edits.palettes) {
+            if (picture.palette != palette.palette) continue;
+            for (std::size_t i = 0; i < 16; ++i)
+                if (picture.colours[i] != ColourFromWord(palette.words[i]))
+                    throw PackError(Differs(PathBelow(settings.tree, palette.files.front())));
+        }
     for (const EditedPicture& edited : edits.pictures) {
         const auto found = checkPictures.find(WithExtension(edited.name, "bmp"));
         if (found == checkPictures.end() || found->second->indices != edited.indices)
@@ -345,9 +354,34 @@ PackOutcome PackImage(const PackSettings& settings) {
     if (original.headerless)
         throw PackError(Quoted(settings.rom) +
                         ": its form cannot be told apart; give --copier-header yes or no");
-    const TreeEdits edits = ReadTreeEdits(settings.tree, original);
+    const TreeEdits edits = ReadTreeEdits(settings.tree, original, settings.palettes);
     for (const ItemEdit& edit : edits.items) outcome.editedFiles += edit.files.size();
-    if (edits.items.empty()) {
+    // Row 0 of each recoloured palette, two bytes a colour; the word's unused top bit is kept.
+    const VersionProfileJp10 jp;
+    const VersionProfileUs us;
+    const VersionProfile& profile =
+        settings.versionIndex == 0 ? static_cast<const VersionProfile&>(jp) : us;
+    for (const PaletteEdit& palette : edits.palettes) {
+        const std::size_t at =
+            kCopierHeaderSize + (palette.palette == PaletteName::A ? profile.paletteAOffset()
+                                                                   : profile.paletteBOffset());
+        if (headered.size() < at + 32)
+            throw PackError(Quoted(settings.rom) + ": ends before its palettes");
+        for (std::size_t i = 0; i < 16; ++i) {
+            headered[at + 2 * i] = static_cast<std::uint8_t>(palette.words[i] & 0xFF);
+            headered[at + 2 * i + 1] = static_cast<std::uint8_t>((headered[at + 2 * i + 1] & 0x80) |
+                                                                 (palette.words[i] >> 8 & 0x7F));
+        }
+        outcome.palettes.push_back(
+            {palette.palette == PaletteName::A ? "A" : "B", palette.files, palette.nearest});
+        std::size_t files = palette.files.size();
+        for (const std::string& file : palette.files)
+            for (const ItemEdit& edit : edits.items)
+                if (std::find(edit.files.begin(), edit.files.end(), file) != edit.files.end())
+                    --files;
+        outcome.editedFiles += files;
+    }
+    if (edits.items.empty() && edits.palettes.empty()) {
         outcome.image = outcome.original;
         ArchiveSpace space(headered, original.items);
         outcome.archiveEnd = space.End() - kCopierHeaderSize;
@@ -420,8 +454,10 @@ PackOutcome PackImage(const PackSettings& settings) {
         ChangedItem changed;
         changed.item = n;
         changed.type = original.items[n].type;
-        if (const auto edit = editOf.find(n); edit != editOf.end())
+        if (const auto edit = editOf.find(n); edit != editOf.end()) {
             changed.files = edit->second->files;
+            changed.detail = edit->second->detail;
+        }
         changed.reencoded = reencoded[n];
         changed.oldSize = original.items[n].storedSize;
         changed.newSize = builder.EncodedSize(n);
@@ -440,25 +476,50 @@ PackOutcome PackImage(const PackSettings& settings) {
     return outcome;
 }
 
-void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                    const std::string& rom) {
-    if (platform::SameFile(path.c_str(), rom.c_str()))
-        throw PackError(Quoted(path) +
-                        ": is the image being packed (by this or another name or link); the "
-                        "image is only read, so choose another output");
-    if (platform::IsDirectory(path.c_str())) throw PackError(Quoted(path) + ": is a folder");
+void WriteOutputFiles(const std::vector<OutputFile>& outputs, const std::string& rom) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& path = outputs[i].path;
+        if (platform::SameFile(path.c_str(), rom.c_str()))
+            throw PackError(Quoted(path) +
+                            ": is the image being packed (by this or another name or link); the "
+                            "image is only read, so choose another output");
+        if (platform::IsDirectory(path.c_str())) throw PackError(Quoted(path) + ": is a folder");
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputs[j].path == path ||
+                platform::SameFile(outputs[j].path.c_str(), path.c_str()))
+                throw PackError(Quoted(path) + ": is given as two outputs");
+    }
     std::random_device seed;
     std::mt19937 random(seed());
-    std::string temporary;
-    do {
-        temporary = path + ".part" + std::to_string(random() % 1000000);
-    } while (platform::PathExists(temporary.c_str()));
-    int error = WriteWhole(temporary, bytes);
-    if (error == 0) error = platform::RenameOver(temporary.c_str(), path.c_str());
-    if (error != 0) {
-        platform::RemoveFile(temporary.c_str());
-        throw PackError(Quoted(path) + ": cannot be written: " + std::strerror(error));
+    std::vector<std::string> temporaries;
+    auto removeTemporaries = [&] {
+        for (const std::string& temporary : temporaries) platform::RemoveFile(temporary.c_str());
+    };
+    for (const OutputFile& output : outputs) {
+        std::string temporary;
+        do {
+            temporary = output.path + ".part" + std::to_string(random() % 1000000);
+        } while (platform::PathExists(temporary.c_str()));
+        const int error = WriteWhole(temporary, output.bytes);
+        temporaries.push_back(temporary);
+        if (error != 0) {
+            removeTemporaries();
+            throw PackError(Quoted(output.path) + ": cannot be written: " + std::strerror(error));
+        }
     }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const int error = platform::RenameOver(temporaries[i].c_str(), outputs[i].path.c_str());
+        if (error != 0) {
+            removeTemporaries();
+            throw PackError(Quoted(outputs[i].path) +
+                            ": cannot be written: " + std::strerror(error));
+        }
+    }
+}
+
+void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    const std::string& rom) {
+    WriteOutputFiles({{path, bytes}}, rom);
 }
 
 }  // namespace rebuild

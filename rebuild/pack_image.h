@@ -15,6 +15,14 @@ struct PackSettings {
     std::string tree;
     std::int32_t versionIndex = 0;     // as RunExtraction takes it
     std::optional<bool> copierHeader;  // whether ROM has one; as the image tells when empty
+    bool palettes = false;             // recoloured indexed pictures write their palette back
+};
+
+struct ChangedPalette {
+    std::string palette;             // "A" or "B"
+    std::vector<std::string> files;  // the recoloured pictures that give it
+    // "colour 3 red 100 -> 99": channels no 5-bit value gives exactly, which took the nearest.
+    std::vector<std::string> nearest;
 };
 
 struct ChangedItem {
@@ -27,6 +35,7 @@ struct ChangedItem {
     std::uint32_t oldSize = 0;     // stored bytes before
     std::uint32_t newSize = 0;     // stored bytes now (a packed item keeps a larger old place)
     std::uint32_t movedAfter = 0;  // items after it that now start elsewhere
+    std::string detail;            // of a sound: its rates and SNR
 };
 
 struct PackOutcome {
@@ -34,6 +43,7 @@ struct PackOutcome {
     std::vector<std::uint8_t> image;     // the new image, in ROM's form
     std::size_t copierHeaderSize = 0;    // 512 when both have a copier header, else 0
     std::vector<ChangedItem> changed;    // ascending item numbers
+    std::vector<ChangedPalette> palettes;
     std::size_t editedFiles = 0;
     std::uint32_t movedItems = 0;
     std::uint32_t archiveEnd = 0;  // one past the last item's bytes, as an offset of the ROM data
@@ -46,9 +56,18 @@ struct PackOutcome {
 // items do not fit; nothing is written either way (the working folder is removed).
 PackOutcome PackImage(const PackSettings& settings);
 
-// Writes bytes to path through a new file in the same folder, renamed over path once written
-// whole, so that a failure leaves no half file. Refuses a path that names rom by any name or link.
-// Throws PackError.
+struct OutputFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes each output to a new file in its own folder and, once all of them are written whole,
+// renames each over its path, so that a failure leaves no half file and (short of a rename
+// failing) no output without the others. Refuses a path that names rom by any name or link, a
+// folder, and one path given twice. Throws PackError; the new files are removed on any failure.
+void WriteOutputFiles(const std::vector<OutputFile>& outputs, const std::string& rom);
+
+// WriteOutputFiles of one file.
 void WriteImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     const std::string& rom);
 

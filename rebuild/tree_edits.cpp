@@ -4,6 +4,7 @@
 
 #include "picture_reader/picture_file.h"
 #include "platform/file.h"
+#include "sound_reader/wav_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,9 +51,53 @@ struct Candidate {
     std::string file;
     std::vector<std::uint8_t> raw;
     bool rawFile = false;
+    std::string detail;
 };
 
+const char* PaletteText(PaletteName palette) { return palette == PaletteName::A ? "A" : "B"; }
+
+// The recolouring an indexed picture gives, or nothing when its first 16 colours are the
+// picture's own (fewer than 16 entries keep the rest as they are).
+std::optional<PaletteEdit> RecolouringOf(const picture_reader::PictureFile& file,
+                                         const PictureRecord& picture) {
+    if (!file.Indexed()) return std::nullopt;
+    PaletteEdit edit;
+    edit.palette = picture.palette;
+    edit.colours = picture.colours;
+    for (std::size_t i = 0; i < 16 && i < file.palette.size(); ++i)
+        edit.colours[i] = file.palette[i] & 0xFFFFFF;
+    if (edit.colours == picture.colours) return std::nullopt;
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint32_t word = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const std::uint32_t value = edit.colours[i] >> (8 * channel) & 0xFF;
+            const std::uint32_t narrow = NarrowChannel(value);
+            if (narrow * 255 / 31 != value) {
+                static const char* const kNames[] = {"red", "green", "blue"};
+                edit.nearest.push_back("colour " + std::to_string(i) + " " + kNames[channel] + " " +
+                                       std::to_string(value) + " -> " +
+                                       std::to_string(narrow * 255 / 31));
+            }
+            word |= narrow << (5 * channel);
+        }
+        edit.words[i] = static_cast<std::uint16_t>(word);
+    }
+    return edit;
+}
+
 }  // namespace
+
+std::uint32_t NarrowChannel(std::uint32_t channel) {
+    std::uint32_t best = 0;
+    for (std::uint32_t v = 0; v < 32; ++v) {
+        const auto distance = [&](std::uint32_t c) {
+            const std::uint32_t wide = c * 255 / 31;
+            return wide > channel ? wide - channel : channel - wide;
+        };
+        if (distance(v) < distance(best)) best = v;
+    }
+    return best;
+}
 
 std::vector<std::uint8_t> DrawIntoRaw(std::vector<std::uint8_t> raw,
                                       const std::vector<std::uint8_t>& indices, int width,
@@ -82,7 +127,7 @@ std::vector<std::uint8_t> DrawIntoRaw(std::vector<std::uint8_t> raw,
     return raw;
 }
 
-TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original) {
+TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& original, bool palettes) {
     if (!platform::IsDirectory(tree.c_str())) {
         if (!platform::PathExists(tree.c_str())) throw PackError(Quoted(tree) + ": no such folder");
         throw PackError(Quoted(tree) + ": is not a folder");
@@ -94,7 +139,7 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
         const std::string name = RawItemName(number);
         const auto bytes = ReadTreeFile(PathBelow(tree, name));
         if (bytes && *bytes != original.items[number].bytes)
-            candidates[number].push_back({name, *bytes, true});
+            candidates[number].push_back({name, *bytes, true, {}});
     }
 
     std::vector<const PictureRecord*> pictures;
@@ -115,8 +160,36 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
                         "is " + std::to_string(file.width) + " x " + std::to_string(file.height) +
                         " pixels; the picture is " + std::to_string(picture->width) + " x " +
                         std::to_string(picture->height) + " and must keep its size");
-                indices = picture_reader::ToGameIndices(file, picture->colours, picture->indices,
-                                                        picture->width, picture->height);
+                const std::optional<PaletteEdit> recolouring =
+                    palettes ? RecolouringOf(file, *picture) : std::nullopt;
+                if (recolouring) {
+                    for (std::size_t at = 0; at < file.indices.size(); ++at)
+                        if (file.indices[at] >= 16)
+                            throw picture_reader::PictureError(
+                                "pixel (" +
+                                std::to_string(at % static_cast<std::size_t>(file.width)) + ", " +
+                                std::to_string(at / static_cast<std::size_t>(file.width)) +
+                                ") has index " + std::to_string(file.indices[at]) +
+                                "; a recoloured picture uses the first 16 entries only");
+                    indices = file.indices;
+                    auto same = std::find_if(edits.palettes.begin(), edits.palettes.end(),
+                                             [&](const PaletteEdit& other) {
+                                                 return other.palette == recolouring->palette;
+                                             });
+                    if (same == edits.palettes.end()) {
+                        edits.palettes.push_back(*recolouring);
+                        edits.palettes.back().files.push_back(name);
+                    } else if (same->colours != recolouring->colours) {
+                        throw PackError(Quoted(PathBelow(tree, same->files.front())) + " and " +
+                                        Quoted(path) + " recolour palette " +
+                                        PaletteText(recolouring->palette) + " differently");
+                    } else {
+                        same->files.push_back(name);
+                    }
+                } else {
+                    indices = picture_reader::ToGameIndices(
+                        file, picture->colours, picture->indices, picture->width, picture->height);
+                }
             } catch (const picture_reader::PictureError& error) {
                 throw PackError(Quoted(path) + ": " + error.what());
             }
@@ -128,7 +201,7 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
             } catch (const PackError& error) {
                 throw PackError(Quoted(path) + ": " + error.what());
             }
-            candidates[picture->item].push_back({name, std::move(raw), false});
+            candidates[picture->item].push_back({name, std::move(raw), false, {}});
             edits.pictures.push_back({name, picture, std::move(indices)});
         }
     }
@@ -136,10 +209,18 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
     for (const SoundRecord& sound : original.sounds) {
         const std::string path = PathBelow(tree, sound.name);
         const auto bytes = ReadTreeFile(path);
-        if (bytes && bytes != ReadExtracted(original, sound.name))
-            throw PackError(Quoted(path) +
-                            ": differs from the extracted sound; sounds cannot be packed yet, "
-                            "so leave it as extracted or remove it from the tree");
+        if (!bytes || bytes == ReadExtracted(original, sound.name)) continue;
+        sound_reader::RebuiltSound rebuilt;
+        try {
+            rebuilt =
+                sound_reader::RebuildSoundFromWav(original.items.at(sound.item).bytes, *bytes);
+        } catch (const sound_reader::SoundError& error) {
+            throw PackError(Quoted(path) + ": " + error.what());
+        }
+        // Saved again without a change of its samples or rate: the item stays as it is.
+        if (rebuilt.sound.unchanged) continue;
+        candidates[sound.item].push_back({sound.name, std::move(rebuilt.sound.item), false,
+                                          sound_reader::DescribeSound(rebuilt)});
     }
 
     for (auto& [item, list] : candidates) {
@@ -156,8 +237,11 @@ TreeEdits ReadTreeEdits(const std::string& tree, const ExtractionRecord& origina
                                 Quoted(PathBelow(tree, other.file)) + " edit item " +
                                 std::to_string(item) + " differently");
         }
-        ItemEdit edit{item, first.raw, {}};
-        for (const Candidate& candidate : list) edit.files.push_back(candidate.file);
+        ItemEdit edit{item, first.raw, {}, {}};
+        for (const Candidate& candidate : list) {
+            edit.files.push_back(candidate.file);
+            if (!candidate.detail.empty()) edit.detail = candidate.detail;
+        }
         edits.items.push_back(std::move(edit));
     }
     return edits;

@@ -1,3 +1,4 @@
+#include "patch/patch.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/system.h"
@@ -5,11 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <string>
 
@@ -77,6 +81,57 @@ Bytes Rle4Bmp() {
     bytes.resize(118, 0x40);                     // the colour table
     bytes.insert(bytes.end(), {2, 0x12, 0, 1});  // two pixels, end of bitmap
     bytes[2] = static_cast<std::uint8_t>(bytes.size());
+    return bytes;
+}
+
+// A WAV file of a 440 Hz tone through libsndfile; a second channel carries it at half the level.
+void WriteToneWav(const std::string& path, int format, int rate, int channels, std::size_t count) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<double> frames;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value =
+            0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / rate);
+        frames.push_back(value);
+        if (channels == 2) frames.push_back(value / 2);
+    }
+    EXPECT_EQ(sf_writef_double(file, frames.data(), static_cast<sf_count_t>(count)),
+              static_cast<sf_count_t>(count));
+    sf_close(file);
+}
+
+struct WavContent {
+    int rate = 0;
+    int channels = 0;
+    std::vector<double> samples;
+};
+
+WavContent ReadWav(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    WavContent content{info.samplerate, info.channels, {}};
+    content.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_double(file, content.samples.data(), info.frames);
+    sf_close(file);
+    return content;
+}
+
+// A 16-bit PCM WAV whose header announces `announced` frames and holds `held`.
+Bytes HandMadeWav(std::uint32_t announced, std::uint32_t held) {
+    Bytes bytes = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm', 't',
+                   ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x80, 0x3E, 0,   0,   0,   0x7D,
+                   0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
+    bytes.resize(bytes.size() + 2 * held, 0x11);
+    const auto riff = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+        bytes[40 + i] = static_cast<std::uint8_t>(2 * announced >> (8 * i));
+    }
     return bytes;
 }
 
@@ -218,8 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::permissions(p, fs::perms::none);
                 },
                 "cannot be read"},
-        BadTree{"EditedSound", "Snd/583.wav",
-                [](const std::string& p) { test::WriteFile(p, Bytes(100, 1)); }, "sound"},
+        BadTree{"WavThatIsNot", "Snd/583.wav",
+                [](const std::string& p) { test::WriteFile(p, Bytes(100, 1)); }, "WAV"},
+        BadTree{"WavWithoutSamples", "Snd/583.wav",
+                [](const std::string& p) { test::WriteFile(p, HandMadeWav(0, 0)); }, "no samples"},
+        BadTree{"WavClaimingMoreThanItHolds", "Snd/583.wav",
+                [](const std::string& p) { test::WriteFile(p, HandMadeWav(1000, 100)); },
+                "announces"},
         BadTree{"RawOfATypeWithoutHandling", "Raw/008.bin",
                 [](const std::string& p) { test::WriteFile(p, Bytes(3, 1)); }, "type"},
         BadTree{"RawOfWrongLengthForPixelRuns", "Raw/013.bin",
@@ -258,6 +318,211 @@ TEST_F(PackCommand, NeverWritesOverTheImage) {
     }
 }
 
+// Patches go from the ROM data to the new ROM data, both without the copier header, and give the
+// -o image when applied by the library's applier and by the independent one in tests/.
+TEST_F(PackCommand, PatchesGiveTheNewRomData) {
+    ExtractTree("png");
+    fs::copy_file(tree_ + "/Misc/229.png", tree_ + "/Misc/228.png",
+                  fs::copy_options::overwrite_existing);
+    fs::create_directory(dir_ / "out");
+    const std::string bps = dir_ / "out/mod.bps";
+    const std::string ips = dir_ / "out/mod.IPS";
+
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult dry = Cli({"pack", "--dry-run", "--patch", bps, rom_, tree_});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+
+    const test::ProcessResult r =
+        Cli({"pack", "-o", out_, "--patch", bps, "--patch", ips, rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bytes rom = test::ReadFile(rom_);
+    const Bytes source(rom.begin() + 512, rom.end());
+    const Bytes image = test::ReadFile(out_);
+    const Bytes target(image.begin() + 512, image.end());
+    ASSERT_NE(source, target);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", patch::Crc32(source));
+    for (const std::string& path : {bps, ips}) {
+        EXPECT_NE(r.out.find("'" + path + "': "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("for ROM data of CRC-32 ") + crc), std::string::npos)
+            << r.out;
+        const auto format = *patch::PatchFormatOf(path);
+        const patch::AppliedPatch applied = patch::ApplyPatch(format, source, test::ReadFile(path));
+        EXPECT_EQ(applied.error, "") << path;
+        EXPECT_TRUE(applied.target == target) << path;
+        if (!fs::exists("/usr/bin/python3")) continue;
+        const std::string sourceFile = dir_ / "source.sfc";
+        const std::string appliedFile = dir_ / "applied.sfc";
+        test::WriteFile(sourceFile, source);
+        const test::ProcessResult independent =
+            test::RunProgramWithin(60, "/usr/bin/python3",
+                                   {std::string(QUILLMERE_SOURCE_DIR) + "/tests/patch_apply.py",
+                                    sourceFile, path, appliedFile});
+        EXPECT_EQ(independent.status, 0) << independent.out << independent.err;
+        EXPECT_TRUE(test::ReadFile(appliedFile) == target) << path;
+    }
+
+    // A patch alone is enough; one that cannot be written leaves the others unwritten too.
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    const test::ProcessResult alone = Cli({"pack", "--patch", bps, rom_, tree_});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_TRUE(fs::exists(bps));
+    EXPECT_FALSE(fs::exists(out_));
+    fs::remove(bps);
+    const auto empty = Snapshot(dir_.Path());
+    const test::ProcessResult failed =
+        Cli({"pack", "-o", out_, "--patch", bps, "--patch", dir_ / "none/mod.ips", rom_, tree_});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(Lines(failed.err), 1u) << failed.err;
+    EXPECT_NE(failed.err.find("none/mod.ips': cannot be written"), std::string::npos) << failed.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), empty);
+}
+
+// An edited sound comes back through the new image's extraction at the rate it states, with the
+// report giving its SNR; one the items cannot state is resampled, and stereo mixed down.
+TEST_F(PackCommand, EditedSoundsComeBackAtTheirRate) {
+    struct Case {
+        const char* name;
+        int format;
+        int rate;
+        int channels;
+        int extractedRate;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"RateOfTheItemsForm", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16000, 1, 16000,
+         "\\(16,000 Hz; silence added at the end; SNR [0-9.]+ dB\\)"},
+        {"StereoBelowTheLowestRate", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 2, 11000,
+         "\\(8,000 Hz resampled to 11,000 Hz; stereo mixed down; silence added at the end; SNR "
+         "[0-9.]+ dB\\)"},
+        {"OffGridFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22051, 1, 22050,
+         "\\(22,051 Hz resampled to 22,050 Hz; silence added at the end; SNR [0-9.]+ dB\\)"},
+    };
+    ExtractTree("png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wav = tree_ + "/Snd/583.wav";
+        const Bytes extracted = test::ReadFile(wav);
+        WriteToneWav(wav, c.format, c.rate, c.channels, 1600);
+        fs::remove_all(dir_ / "out");
+        fs::create_directory(dir_ / "out");
+        const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
+        test::WriteFile(wav, extracted);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::regex_search(
+            r.out, std::regex(std::string("^Snd/583\\.wav -> item 583 \\([a-z ]+\\): [0-9,]+ -> "
+                                          "[0-9,]+ bytes ") +
+                              c.report)))
+            << r.out;
+        fs::remove_all(dir_ / "again");
+        ASSERT_EQ(Cli({"extract", out_, dir_ / "again"}).status, 0);
+        const WavContent back = ReadWav(dir_ / "again/Snd/583.wav");
+        EXPECT_EQ(back.rate, c.extractedRate);
+        EXPECT_EQ(back.channels, 1);
+        // Padded to whole blocks, and a silent last block after them.
+        const std::size_t expected =
+            (static_cast<std::size_t>(1600 * c.extractedRate / c.rate) + 15) / 16 * 16 + 16;
+        EXPECT_NEAR(static_cast<double>(back.samples.size()), static_cast<double>(expected), 32);
+        double peak = 0;
+        for (const double sample : back.samples) peak = std::max(peak, std::abs(sample));
+        EXPECT_GT(peak, 0.3);
+        EXPECT_LT(peak, 0.7);
+    }
+
+    // Every extracted WAV saved again with the same samples (other bytes: a comment chunk) is no
+    // edit: each sound's item is kept as it is.
+    for (const auto& entry : fs::directory_iterator(tree_ + "/Snd")) {
+        const std::string path = entry.path().string();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << path;
+        // As 16-bit integers: through doubles libsndfile would scale them by 32767 / 32768.
+        std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+        sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        SF_INFO again{};
+        again.samplerate = info.samplerate;
+        again.channels = info.channels;
+        again.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        file = sf_open(path.c_str(), SFM_WRITE, &again);
+        ASSERT_NE(file, nullptr) << path;
+        sf_set_string(file, SF_STR_COMMENT, "saved again");
+        sf_writef_short(file, samples.data(), info.frames);
+        sf_close(file);
+    }
+    const test::ProcessResult r = Cli({"pack", "--dry-run", rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "nothing edited: the image is unchanged; dry run, nothing written\n");
+}
+
+// The PNG's palette entry as three bytes, read from or written into its PLTE chunk (whose CRC-32
+// is set again).
+std::size_t PaletteAt(const Bytes& png) {
+    const std::string text(png.begin(), png.end());
+    const std::size_t at = text.find("PLTE");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? 0 : at;
+}
+
+Bytes EntryOf(const Bytes& png, std::size_t entry) {
+    const std::size_t at = PaletteAt(png) + 4 + 3 * entry;
+    return Bytes(png.begin() + static_cast<std::ptrdiff_t>(at),
+                 png.begin() + static_cast<std::ptrdiff_t>(at + 3));
+}
+
+Bytes Recoloured(Bytes png, std::size_t entry, const Bytes& colour) {
+    const std::size_t type = PaletteAt(png);
+    const std::size_t length = std::size_t{png[type - 2]} << 8 | png[type - 1];
+    std::copy(colour.begin(), colour.end(),
+              png.begin() + static_cast<std::ptrdiff_t>(type + 4 + 3 * entry));
+    const std::uint32_t crc =
+        patch::Crc32(std::span<const std::uint8_t>(png.data() + type, 4 + length));
+    for (std::size_t i = 0; i < 4; ++i)
+        png[type + 4 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// With --palettes a recoloured indexed picture writes row 0 of its palette, which every picture
+// of that palette then shows; recolourings of one palette must agree.
+TEST_F(PackCommand, RecolouredPaletteIsWrittenBack) {
+    ExtractTree("png");
+    const Bytes misc13 = test::ReadFile(tree_ + "/Misc/013.png");
+    Put("Misc/013.png", Recoloured(misc13, 3, {255, 8, 100}));
+    fs::create_directory(dir_ / "out");
+
+    const test::ProcessResult plain = Cli({"pack", "--dry-run", rom_, tree_});
+    EXPECT_EQ(plain.status, 1) << plain.out;
+
+    const test::ProcessResult r = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Misc/013.png -> palette A row 0: 16 colours; no 5-bit value gives "
+                         "colour 3 blue 100 -> 98 (the nearest taken)\n"),
+              std::string::npos)
+        << r.out;
+    ASSERT_EQ(Cli({"extract", "--format", "png", out_, dir_ / "again"}).status, 0);
+    for (const char* name : {"Misc/013.png", "Misc/014.png"})
+        EXPECT_EQ(EntryOf(test::ReadFile(dir_ / "again/" + std::string(name)), 3),
+                  (Bytes{255, 8, 98}))
+            << name;
+    EXPECT_EQ(test::ReadFile(dir_ / "again/Raw/013.bin"), test::ReadFile(tree_ + "/Raw/013.bin"));
+
+    fs::remove_all(dir_ / "out");
+    fs::create_directory(dir_ / "out");
+    Put("Misc/014.png", Recoloured(test::ReadFile(tree_ + "/Misc/014.png"), 3, {0, 0, 0}));
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult clash = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(Lines(clash.err), 1u) << clash.err;
+    EXPECT_NE(clash.err.find("Misc/013.png' and '" + tree_ +
+                             "/Misc/014.png' recolour palette A "
+                             "differently"),
+              std::string::npos)
+        << clash.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
 struct PackUsage {
     const char* name;
     std::vector<std::string> arguments;
@@ -282,18 +547,18 @@ TEST_P(PackUsageTest, ExitsAndSays) {
 INSTANTIATE_TEST_SUITE_P(
     Pack, PackUsageTest,
     ::testing::Values(
-        PackUsage{"NothingToWrite", {"ROM", "TREE"}, 2, "-o NEW-IMAGE or --dry-run"},
+        PackUsage{"NothingToWrite", {"ROM", "TREE"}, 2, "-o NEW-IMAGE, --patch FILE or --dry-run"},
         PackUsage{"NoTree", {"--dry-run", "ROM"}, 2, "TREE"},
         PackUsage{"UnknownHeaderChoice",
                   {"--copier-header", "maybe", "--dry-run", "ROM", "TREE"},
                   2,
                   "maybe"},
         PackUsage{"UnknownGame", {"--game", "eu", "--dry-run", "ROM", "TREE"}, 2, "eu"},
-        PackUsage{"PatchOnly", {"--patch", "x.bps", "ROM", "TREE"}, 2, "-o NEW-IMAGE"},
-        PackUsage{"PatchNotYet",
-                  {"--patch", "x.bps", "--dry-run", "ROM", "TREE"},
-                  1,
-                  "patches cannot be written yet"},
+        PackUsage{"PatchOfUnknownEnding",
+                  {"-o", "new.smc", "--patch", "x.bps", "--patch", "x.txt", "ROM", "TREE"},
+                  2,
+                  "'x.txt': a patch file ends in .bps or .ips"},
+        PackUsage{"PatchOverTheImage", {"--patch", "ROM", "ROM", "TREE"}, 2, ".bps or .ips"},
         PackUsage{"TreeMissing", {"--dry-run", "ROM", "none"}, 1, "'none': no such folder"},
         PackUsage{"RomMissing", {"--dry-run", "none.smc", "TREE"}, 1, "none.smc"},
         PackUsage{"TreeIsAFile", {"--dry-run", "ROM", "ROM"}, 1, "is not a folder"},
