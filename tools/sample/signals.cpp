@@ -1,5 +1,7 @@
 #include "tools/sample/signals.h"
 
+#include "tools/sample/noise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,21 +13,6 @@ namespace {
 constexpr int kRate = 16000;
 constexpr int kLength = 4000;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// The xorshift generator of the sample's sounds, for noise that is the same everywhere.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-    double Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 std::vector<std::int16_t> Quantize(const std::vector<double>& values, double peak) {
     std::vector<std::int16_t> samples(values.size());

@@ -1,5 +1,7 @@
 #include "tools/sample/sounds.h"
 
+#include "tools/sample/noise.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,21 +12,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPeak = 20000.0;
 constexpr int kRates[] = {11025, 16000, 22050, 12000, 14000, 18000, 20000};
-
-// A small xorshift generator, so that the noise is the same on every platform and every run.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-    double Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 // Attack and release in seconds; the rest at full level.
 double Envelope(double t, double duration, double attack, double release) {
