@@ -83,7 +83,8 @@ protected:
         test::WriteFile(rom_, bytes);
         tree_ = dir_ / "tree";
         std::filesystem::create_directory(tree_);
-        original_ = Extract(bytes, "original");
+        // The pack extracts every image with its copier header in front; so does the test.
+        original_ = Extract(made[game], "original");
     }
 
     ExtractionRecord Extract(const std::vector<std::uint8_t>& image, const std::string& name) {
