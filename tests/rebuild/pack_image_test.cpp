@@ -77,8 +77,11 @@ protected:
         // Made once per version for all the tests.
         static std::map<sample::Game, std::vector<std::uint8_t>> made;
         if (!made.count(game)) made[game] = sample::BuildSampleImage(game).bytes;
-        std::vector<std::uint8_t> bytes = made[game];
-        if (!copierHeader) bytes.erase(bytes.begin(), bytes.begin() + kCopierHeaderSize);
+        const std::vector<std::uint8_t>& whole = made[game];
+        // A copy from past the header, not an erase: mingw's g++ 12 warns falsely on the erase.
+        const std::vector<std::uint8_t> bytes(
+            whole.begin() + (copierHeader ? 0 : static_cast<std::ptrdiff_t>(kCopierHeaderSize)),
+            whole.end());
         rom_ = dir_ / "sample.smc";
         test::WriteFile(rom_, bytes);
         tree_ = dir_ / "tree";
