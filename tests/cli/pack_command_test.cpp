@@ -181,8 +181,7 @@ TEST_F(PackCommand, UnchangedTreeGivesTheSameImage) {
 TEST_F(PackCommand, ReportsEachChangedItemAndASummary) {
     ExtractTree("png");
     // Misc 228 and 229 are both 72 x 88: one drawn over the other is an edit.
-    fs::copy_file(tree_ + "/Misc/229.png", tree_ + "/Misc/228.png",
-                  fs::copy_options::overwrite_existing);
+    test::WriteFile(tree_ + "/Misc/228.png", test::ReadFile(tree_ + "/Misc/229.png"));
     Put("Raw/001.bin", {1, 2, 3});
     const auto before = Snapshot(dir_.Path());
     const test::ProcessResult dry = Cli({"pack", "--dry-run", rom_, tree_});
@@ -294,9 +293,11 @@ TEST_F(PackCommand, ArchiveThatNoLongerFitsWritesNothing) {
     const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
     ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
-    EXPECT_TRUE(std::regex_search(r.err, std::regex(rom_ + "': the edited items do not fit: the "
-                                                           "archive needs [0-9]+ bytes more")))
+    // The path goes in as text: a Windows path's backslashes would read as regex escapes.
+    EXPECT_NE(r.err.find("'" + rom_ + "': the edited items do not fit: the archive needs "),
+              std::string::npos)
         << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("archive needs [0-9]+ bytes more"))) << r.err;
     EXPECT_EQ(Snapshot(dir_.Path()), before);
 }
 
@@ -322,8 +323,7 @@ TEST_F(PackCommand, NeverWritesOverTheImage) {
 // -o image when applied by the library's applier and by the independent one in tests/.
 TEST_F(PackCommand, PatchesGiveTheNewRomData) {
     ExtractTree("png");
-    fs::copy_file(tree_ + "/Misc/229.png", tree_ + "/Misc/228.png",
-                  fs::copy_options::overwrite_existing);
+    test::WriteFile(tree_ + "/Misc/228.png", test::ReadFile(tree_ + "/Misc/229.png"));
     fs::create_directory(dir_ / "out");
     const std::string bps = dir_ / "out/mod.bps";
     const std::string ips = dir_ / "out/mod.IPS";
@@ -515,9 +515,8 @@ TEST_F(PackCommand, RecolouredPaletteIsWrittenBack) {
     const test::ProcessResult clash = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
     EXPECT_EQ(clash.status, 1);
     EXPECT_EQ(Lines(clash.err), 1u) << clash.err;
-    EXPECT_NE(clash.err.find("Misc/013.png' and '" + tree_ +
-                             "/Misc/014.png' recolour palette A "
-                             "differently"),
+    EXPECT_NE(clash.err.find(Native("Misc/013.png") + "' and '" + tree_ + Native("/Misc/014.png") +
+                             "' recolour palette A differently"),
               std::string::npos)
         << clash.err;
     EXPECT_EQ(Snapshot(dir_.Path()), before);
