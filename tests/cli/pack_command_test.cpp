@@ -201,7 +201,7 @@ TEST_F(PackCommand, ReportsEachChangedItemAndASummary) {
     const test::ProcessResult r = Cli({"pack", "-o", out_, rom_, tree_});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(out_));
-    EXPECT_EQ(fs::directory_iterator(dir_ / "out")->path().string(), out_);
+    EXPECT_EQ(fs::directory_iterator(dir_ / "out")->path().filename(), fs::path(out_).filename());
     const test::ProcessResult again = Cli({"extract", "--format", "png", out_, dir_ / "again"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(test::ReadFile(dir_ / "again/Raw/001.bin"), (Bytes{1, 2, 3}));
@@ -351,6 +351,7 @@ TEST_F(PackCommand, PatchesGiveTheNewRomData) {
         const patch::AppliedPatch applied = patch::ApplyPatch(format, source, test::ReadFile(path));
         EXPECT_EQ(applied.error, "") << path;
         EXPECT_TRUE(applied.target == target) << path;
+#ifndef _WIN32  // the independent applier is a Linux program; wine's paths are not its own
         if (!fs::exists("/usr/bin/python3")) continue;
         const std::string sourceFile = dir_ / "source.sfc";
         const std::string appliedFile = dir_ / "applied.sfc";
@@ -361,6 +362,7 @@ TEST_F(PackCommand, PatchesGiveTheNewRomData) {
                                     sourceFile, path, appliedFile});
         EXPECT_EQ(independent.status, 0) << independent.out << independent.err;
         EXPECT_TRUE(test::ReadFile(appliedFile) == target) << path;
+#endif
     }
 
     // A patch alone is enough; one that cannot be written leaves the others unwritten too.
