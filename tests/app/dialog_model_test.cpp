@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "tests/support/dialog_cases.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
                              Game{"us", sample::Game::Us, GameVersion::Us}}) {
         SCOPED_TRACE(game.name);
         test::TempDir dir;
-        const std::vector<std::uint8_t> headered = sample::BuildSampleImage(game.game).bytes;
+        const std::vector<std::uint8_t> headered = test::Sample(game.game).bytes;
         test::WriteFile(dir / "dm.smc", headered);
         test::WriteFile(dir / "dm.sfc", std::vector<std::uint8_t>(headered.begin() + test::kHeader,
                                                                   headered.end()));
@@ -328,7 +329,7 @@ TEST(DialogModel, HeaderedAndHeaderlessImagesOfBothVersionsExtractAlike) {
 
 // An image cut inside its items still extracts, but says so in place of "Done".
 TEST_F(DialogModelTest, ImageCutInsideItsItemsGivesAWarning) {
-    std::vector<std::uint8_t> image = sample::BuildSampleImage(sample::Game::Us).bytes;
+    std::vector<std::uint8_t> image = test::Sample(sample::Game::Us).bytes;
     image.resize(image.size() - image.size() / 4);
     test::WriteFile(dialog.dir / "cut.smc", image);
     dialog.model.SetIdentification([](const char* rom) { return IdentifyImage(rom); });

@@ -2,6 +2,7 @@
 #include "platform/file.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -316,7 +318,7 @@ std::map<std::string, std::vector<std::uint8_t>> Tree(const std::string& folder)
 // --format bmp, alone or with the manifest, gives the very tree of a run without options.
 TEST(Cli, FormatBmpGivesTheDefaultTree) {
     TempDir dir;
-    test::WriteFile(dir / "sample.smc", sample::BuildSampleImage(sample::Game::Us).bytes);
+    test::WriteFile(dir / "sample.smc", test::Sample(sample::Game::Us).bytes);
     ASSERT_EQ(Cli({"--game", "us", dir / "sample.smc", dir / "plain"}).status, 0);
     ASSERT_EQ(Cli({"--game", "us", "--format", "bmp", dir / "sample.smc", dir / "bmp"}).status, 0);
     ASSERT_EQ(
@@ -348,7 +350,7 @@ TEST(Cli, ManifestThatCannotBeWrittenIsTold) {
 // The sample image of a version, its headerless form, or either with bytes changed.
 std::vector<std::uint8_t> SampleBytes(sample::Game game, bool headerless = false,
                                       std::map<std::size_t, std::uint8_t> changed = {}) {
-    std::vector<std::uint8_t> bytes = sample::BuildSampleImage(game).bytes;
+    std::vector<std::uint8_t> bytes = test::Sample(game).bytes;
     for (const auto& [at, value] : changed) bytes[at] = value;
     if (headerless) bytes.erase(bytes.begin(), bytes.begin() + 512);
     return bytes;
@@ -360,7 +362,8 @@ constexpr std::size_t kTitleAt = 512 + 0x7FC0;
 
 struct InfoCase {
     const char* name;
-    std::vector<std::uint8_t> image;
+    // Made when the case runs, not when the cases are listed: every test program start lists them.
+    std::function<std::vector<std::uint8_t>()> image;
     std::vector<std::string> lines;  // lines --info must print whole
 };
 
@@ -369,7 +372,7 @@ class CliInfoTest : public ::testing::TestWithParam<InfoCase> {};
 TEST_P(CliInfoTest, PrintsKeyValueLines) {
     const InfoCase& c = GetParam();
     TempDir dir;
-    test::WriteFile(dir / "image", c.image);
+    test::WriteFile(dir / "image", c.image());
     const test::ProcessResult r = Cli({"--info", dir / "image"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -382,19 +385,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CliInfoTest,
     ::testing::Values(
         InfoCase{"JpHeadered",
-                 SampleBytes(sample::Game::Jp),
+                 [] { return SampleBytes(sample::Game::Jp); },
                  {"form: copier-header", "title: QUILLMERE SAMPLE KEEP",
                   "destination: 0x00 (Japan)", "revision: 0", "version: jp", "confident: yes",
                   "first-item-offset: 0x048200", "last-item-inside: yes", "items-past-end: 0"}},
         InfoCase{"UsHeaderless",
-                 SampleBytes(sample::Game::Us, true),
+                 [] { return SampleBytes(sample::Game::Us, true); },
                  {"form: headerless", "destination: 0x01 (North America)", "version: us"}},
         InfoCase{"OtherRevision",
-                 SampleBytes(sample::Game::Jp, false, {{kRevisionAt, 2}}),
+                 [] {
+                     return SampleBytes(sample::Game::Jp, false, {{kRevisionAt, 2}});
+                 },
                  {"revision: 2", "header-version: unknown", "version: unknown", "confident: no"}},
         // A title byte that is not printable: escaped, and the header no longer counts.
         InfoCase{"OddTitle",
-                 SampleBytes(sample::Game::Jp, false, {{kTitleAt, 0x7F}}),
+                 [] {
+                     return SampleBytes(sample::Game::Jp, false, {{kTitleAt, 0x7F}});
+                 },
                  {"title: \\x7FUILLMERE SAMPLE KEEP",
                   "header-version: none (blank or not a LoROM header)", "version: jp"}},
         InfoCase{"CutShort",
@@ -402,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                      auto bytes = SampleBytes(sample::Game::Us);
                      bytes.resize(bytes.size() - 30000);
                      return bytes;
-                 }(),
+                 },
                  {"last-item-inside: no", "version: us"}}),
     [](const auto& row) { return std::string(row.param.name); });
 

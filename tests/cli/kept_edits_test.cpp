@@ -3,6 +3,7 @@
 // written as always.
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ class KeptEditsTest : public testing::TestWithParam<KeptCase> {};
 TEST_P(KeptEditsTest, SecondRunIntoTheFolder) {
     const KeptCase& c = GetParam();
     TempDir dir;
-    test::WriteFile(dir / "image.smc", sample::BuildSampleImage(sample::Game::Jp).bytes);
+    test::WriteFile(dir / "image.smc", test::Sample(sample::Game::Jp).bytes);
     const std::string out = dir / "out";
     std::vector<std::string> first = {"--game", "jp", dir / "image.smc", out};
     if (c.firstWithManifest) first.insert(first.begin(), "--manifest");
@@ -188,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, KeptEditsTest, testing::ValuesIn(kKeptCases),
 // its files are not taken for edits by the run after it.
 TEST(KeptEdits, RunOfAnotherImageRefreshesTheManifest) {
     TempDir dir;
-    test::WriteFile(dir / "jp.smc", sample::BuildSampleImage(sample::Game::Jp).bytes);
-    test::WriteFile(dir / "us.smc", sample::BuildSampleImage(sample::Game::Us).bytes);
+    test::WriteFile(dir / "jp.smc", test::Sample(sample::Game::Jp).bytes);
+    test::WriteFile(dir / "us.smc", test::Sample(sample::Game::Us).bytes);
     ASSERT_EQ(Cli({"--manifest", "--game", "jp", dir / "jp.smc", dir / "out"}).status, 0);
     ASSERT_EQ(Cli({"--game", "us", dir / "us.smc", dir / "out"}).status, 0);
     const test::ProcessResult again = Cli({"--game", "us", dir / "us.smc", dir / "out"});

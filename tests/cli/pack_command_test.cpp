@@ -1,6 +1,7 @@
 #include "patch/patch.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tests/support/system.h"
 #include "tools/sample/sample_image.h"
 
@@ -27,11 +28,7 @@ test::ProcessResult Cli(const std::vector<std::string>& arguments) {
     return test::RunProgramWithin(120, QUILLMERE_CLI, arguments);
 }
 
-const Bytes& Sample(sample::Game game) {
-    static std::map<sample::Game, Bytes> made;
-    if (!made.count(game)) made[game] = sample::BuildSampleImage(game).bytes;
-    return made[game];
-}
+const Bytes& Sample(sample::Game game) { return test::Sample(game).bytes; }
 
 // Every file below a folder with its bytes.
 std::map<std::string, Bytes> Snapshot(const std::string& folder) {

@@ -7,6 +7,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,7 @@ Bytes Random(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-const Bytes& Sample(sample::Game game) {
-    static const Bytes jp = sample::BuildSampleImage(sample::Game::Jp).bytes;
-    static const Bytes us = sample::BuildSampleImage(sample::Game::Us).bytes;
-    return game == sample::Game::Jp ? jp : us;
-}
+const Bytes& Sample(sample::Game game) { return test::Sample(game).bytes; }
 
 Bytes Headerless(const Bytes& image) { return Bytes(image.begin() + 512, image.end()); }
 
@@ -191,9 +188,7 @@ Bytes WithChecksum(Bytes image) {
 // made to hold nothing a table could fit: a pixel-run item's width, an LZ item's length set to 0.
 // Its own cartridge header stays, with the checksum made right again: a modified image.
 Bytes BrokenPictures(sample::Game game, const std::function<bool(unsigned)>& broken) {
-    static const sample::SampleImage jp = sample::BuildSampleImage(kJp);
-    static const sample::SampleImage us = sample::BuildSampleImage(kUs);
-    const sample::SampleImage& image = game == kJp ? jp : us;
+    const sample::SampleImage& image = test::Sample(game);
     test::RomBuilder rom(image.bytes);
     unsigned packed = 0;
     for (const sample::DrawnPicture& picture : image.pictures) {

@@ -5,6 +5,7 @@
 #include "tests/patch/patch_data.h"
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(MakeVerifiedPatch, TellsWhatIpsCannotExpress) {
 // bytes, which moves every later item, and a byte changed.
 std::pair<Bytes, Bytes> SampleEdit() {
     constexpr std::ptrdiff_t kCopierHeader = 512;
-    const Bytes image = sample::BuildSampleImage(sample::Game::Jp).bytes;
+    const Bytes image = test::Sample(sample::Game::Jp).bytes;
     const Bytes source(image.begin() + kCopierHeader, image.end());
     Bytes target = source;
     const auto grown = static_cast<std::ptrdiff_t>(source.size() / 3);

@@ -5,6 +5,7 @@
 #include "image/dib_image.h"
 #include "image/picture_writer.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +234,7 @@ class PngSampleTest : public ::testing::TestWithParam<FolderCase> {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        test::WriteFile(*dir_ / "sample.smc", sample::BuildSampleImage(sample::Game::Jp).bytes);
+        test::WriteFile(*dir_ / "sample.smc", test::Sample(sample::Game::Jp).bytes);
         fs::create_directory(*dir_ / "out");
         BitmapFileWriter bmp;
         PngFileWriter png;

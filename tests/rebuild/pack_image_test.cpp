@@ -10,6 +10,7 @@
 #include "rebuild/item_encoding.h"
 #include "rebuild/pack_error.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,7 @@ class PackSample : public ::testing::Test {
 protected:
     void Use(sample::Game game, bool copierHeader = true) {
         version_ = game == sample::Game::Jp ? kJp : kUs;
-        // Made once per version for all the tests.
-        static std::map<sample::Game, std::vector<std::uint8_t>> made;
-        if (!made.count(game)) made[game] = sample::BuildSampleImage(game).bytes;
-        const std::vector<std::uint8_t>& whole = made[game];
+        const std::vector<std::uint8_t>& whole = test::Sample(game).bytes;
         // A copy from past the header, not an erase: mingw's g++ 12 warns falsely on the erase.
         const std::vector<std::uint8_t> bytes(
             whole.begin() + (copierHeader ? 0 : static_cast<std::ptrdiff_t>(kCopierHeaderSize)),
@@ -87,7 +85,7 @@ protected:
         tree_ = dir_ / "tree";
         std::filesystem::create_directory(tree_);
         // The pack extracts every image with its copier header in front; so does the test.
-        original_ = Extract(made[game], "original");
+        original_ = Extract(whole, "original");
     }
 
     ExtractionRecord Extract(const std::vector<std::uint8_t>& image, const std::string& name) {

@@ -8,6 +8,7 @@
 #include "pack/brr_encoder.h"
 #include "sound/sounds.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sample_cache.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ Bytes OriginalItem() {
 
 TEST(SoundReaderSample, EverySoundRoundTripsToItsOwnItem) {
     test::TempDir dir;
-    const sample::SampleImage image = sample::BuildSampleImage(sample::Game::Us);
+    const sample::SampleImage& image = test::Sample(sample::Game::Us);
     test::WriteFile(dir / "sample.smc", image.bytes);
     std::filesystem::create_directory(dir / "out");
     ExtractionReport report;
