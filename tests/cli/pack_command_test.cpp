@@ -521,6 +521,69 @@ TEST_F(PackCommand, RecolouredPaletteIsWrittenBack) {
     EXPECT_EQ(Snapshot(dir_.Path()), before);
 }
 
+// A 16-colour picture file's palette entry as red, green, blue, read or set in place: a PNG's
+// PLTE chunk (its CRC-32 set again) or a BMP's colour table (blue, green, red, unused).
+Bytes ColourOf(const Bytes& file, bool bmp, std::size_t entry) {
+    if (!bmp) return EntryOf(file, entry);
+    const std::size_t at = 14 + (file[14] | std::size_t{file[15]} << 8) + 4 * entry;
+    return {file[at + 2], file[at + 1], file[at]};
+}
+
+Bytes WithColour(Bytes file, bool bmp, std::size_t entry, const Bytes& colour) {
+    if (!bmp) return Recoloured(std::move(file), entry, colour);
+    const std::size_t at = 14 + (file[14] | std::size_t{file[15]} << 8) + 4 * entry;
+    file[at] = colour[2];
+    file[at + 1] = colour[1];
+    file[at + 2] = colour[0];
+    return file;
+}
+
+struct Recolouring {
+    const char* name;
+    sample::Game game;
+    const char* format;
+    const char* file;     // the picture recoloured
+    const char* sharing;  // another picture of the same palette
+    const char* palette;
+};
+
+class RecolouringTest : public PackCommand, public ::testing::WithParamInterface<Recolouring> {};
+
+// Either palette of either version, from either picture format: the new colour, one that 5 bits
+// give exactly, lands in the palette's row 0 and so in the other picture drawn with it, and the
+// other palette stays as it was.
+TEST_P(RecolouringTest, ReachesEveryPictureOfThePalette) {
+    const Recolouring& c = GetParam();
+    const bool bmp = std::string(c.format) == "bmp";
+    test::WriteFile(rom_, Sample(c.game));
+    ExtractTree(c.format);
+    const std::string ending = bmp ? ".bmp" : ".png";
+    const std::string file = std::string("Misc/") + c.file + ending;
+    const std::string sharing = std::string("Misc/") + c.sharing + ending;
+    const std::string other = std::string("Misc/") + (c.palette[0] == 'A' ? "656" : "013") + ending;
+    const Bytes colour = {0, 255, 0};
+    Put(file, WithColour(test::ReadFile(tree_ + "/" + file), bmp, 5, colour));
+    fs::create_directory(dir_ / "out");
+
+    const test::ProcessResult r = Cli({"pack", "--palettes", "-o", out_, rom_, tree_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(file + " -> palette " + c.palette + " row 0: 16 colours\n"),
+              std::string::npos)
+        << r.out;
+    ASSERT_EQ(Cli({"extract", "--format", c.format, out_, dir_ / "again"}).status, 0);
+    for (const std::string& name : {file, sharing})
+        EXPECT_EQ(ColourOf(test::ReadFile(dir_ / "again/" + name), bmp, 5), colour) << name;
+    EXPECT_EQ(test::ReadFile(dir_ / "again/" + other), test::ReadFile(tree_ + "/" + other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pack, RecolouringTest,
+    ::testing::Values(Recolouring{"JpPaletteBPng", sample::Game::Jp, "png", "656", "658", "B"},
+                      Recolouring{"JpPaletteABmp", sample::Game::Jp, "bmp", "013", "014", "A"},
+                      Recolouring{"UsPaletteBBmp", sample::Game::Us, "bmp", "658", "656", "B"},
+                      Recolouring{"UsPaletteAPng", sample::Game::Us, "png", "014", "013", "A"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct PackUsage {
     const char* name;
     std::vector<std::string> arguments;
