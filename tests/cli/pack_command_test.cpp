@@ -2,6 +2,7 @@
 #include "tests/support/process.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/sample_cache.h"
+#include "tests/support/sound_files.h"
 #include "tests/support/system.h"
 #include "tools/sample/sample_image.h"
 
@@ -83,12 +84,6 @@ Bytes Rle4Bmp() {
 
 // A WAV file of a 440 Hz tone through libsndfile; a second channel carries it at half the level.
 void WriteToneWav(const std::string& path, int format, int rate, int channels, std::size_t count) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     std::vector<double> frames;
     for (std::size_t i = 0; i < count; ++i) {
         const double value =
@@ -96,9 +91,7 @@ void WriteToneWav(const std::string& path, int format, int rate, int channels, s
         frames.push_back(value);
         if (channels == 2) frames.push_back(value / 2);
     }
-    EXPECT_EQ(sf_writef_double(file, frames.data(), static_cast<sf_count_t>(count)),
-              static_cast<sf_count_t>(count));
-    sf_close(file);
+    test::WriteSoundFile(path, format, rate, channels, frames);
 }
 
 struct WavContent {

@@ -9,6 +9,7 @@
 #include "sound/sounds.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/sample_cache.h"
+#include "tests/support/sound_files.h"
 #include "tools/sample/sample_image.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr double kToneHz = 440.0;
-
-// Interleaved frames in -1..1 (floats may go beyond), written by libsndfile.
-void WriteSoundFile(const std::string& path, int format, int rate, int channels,
-                    const std::vector<double>& frames) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const sf_count_t count = static_cast<sf_count_t>(frames.size()) / channels;
-    EXPECT_EQ(sf_writef_double(file, frames.data(), count), count);
-    sf_close(file);
-}
 
 // A tone of `count` frames; the second channel, if any, carries it at -half the level, so that
 // the mix is a quarter of the first channel's.
@@ -134,8 +121,8 @@ TEST_P(SoundReaderTone, ComesBackAtTheStatedRate) {
     const std::string path = dir / "edited.wav";
     const std::size_t frames = static_cast<std::size_t>(c.fileRate) / 4;
     const double level = 0.4;
-    WriteSoundFile(path, c.format, c.fileRate, c.channels,
-                   ToneFrames(c.fileRate, c.channels, frames, level));
+    test::WriteSoundFile(path, c.format, c.fileRate, c.channels,
+                         ToneFrames(c.fileRate, c.channels, frames, level));
 
     const Bytes original = OriginalItem();
     const sound_reader::RebuiltSound rebuilt =
@@ -205,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Edited, SoundReaderTone, ::testing::ValuesIn(kTones),
 
 TEST(SoundReader, ClipsFloatsBeyondFullScaleAndSaysSo) {
     test::TempDir dir;
-    WriteSoundFile(dir / "loud.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 1,
-                   {0.5, 1.5, -2.0, 0.25, -0.25});
+    test::WriteSoundFile(dir / "loud.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 1,
+                         {0.5, 1.5, -2.0, 0.25, -0.25});
     const sound_reader::WavSound wav = sound_reader::ReadWavFile(dir / "loud.wav");
     EXPECT_EQ(wav.samples, (std::vector<std::int16_t>{16384, 32767, -32768, 8192, -8192}));
     EXPECT_EQ(wav.clippedSamples, 2);
@@ -230,19 +217,19 @@ TEST(SoundReader, RefusesBadFilesWithOneLine) {
     Bytes cut = HandMadeWav(100, 100);
     cut.resize(30);
     write("cut-header.wav", cut);
-    WriteSoundFile(dir / "three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16000, 3,
-                   std::vector<double>(300, 0.1));
-    WriteSoundFile(dir / "aiff.wav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 16000, 1,
-                   std::vector<double>(100, 0.1));
-    WriteSoundFile(dir / "ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 16000, 1,
-                   std::vector<double>(100, 0.1));
-    WriteSoundFile(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11000, 1,
-                   std::vector<double>(120000, 0.1));
+    test::WriteSoundFile(dir / "three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16000, 3,
+                         std::vector<double>(300, 0.1));
+    test::WriteSoundFile(dir / "aiff.wav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 16000, 1,
+                         std::vector<double>(100, 0.1));
+    test::WriteSoundFile(dir / "ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 16000, 1,
+                         std::vector<double>(100, 0.1));
+    test::WriteSoundFile(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11000, 1,
+                         std::vector<double>(120000, 0.1));
     // Short enough at its own rate, too long once brought up to 11,000 Hz.
-    WriteSoundFile(dir / "long-after-resampling.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
-                   std::vector<double>(90000, 0.1));
-    WriteSoundFile(dir / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 40, 1,
-                   std::vector<double>(10, 0.1));
+    test::WriteSoundFile(dir / "long-after-resampling.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000,
+                         1, std::vector<double>(90000, 0.1));
+    test::WriteSoundFile(dir / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 40, 1,
+                         std::vector<double>(10, 0.1));
     std::filesystem::create_directory(dir / "folder.wav");
 
     const BadWav cases[] = {
