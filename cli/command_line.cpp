@@ -44,7 +44,8 @@ void AddCopierHeaderOption(CLI::App& command, FormChoice& form) {
             "--copier-header", [&form, words](const std::string& word) { form = words.at(word); },
             "Whether the image starts with a 512-byte copier header: auto (default: as the image "
             "tells), yes or no")
-        ->check(CLI::IsMember({"auto", "yes", "no"}));
+        ->check(CLI::IsMember({"auto", "yes", "no"}))
+        ->option_text("auto|yes|no");
 }
 
 IdentifiedImage Identify(const std::string& rom, const FormChoice& form,

@@ -88,12 +88,15 @@ std::string SummaryLine(const rebuild::PackOutcome& outcome, const PackCommandSe
 void PackCommand::AddTo(CLI::App& command) {
     AddGameOption(command, settings.game);
     AddCopierHeaderOption(command, settings.form);
-    command.add_option("-o", settings.output,
-                       "Write the rebuilt image here, in ROM's form (never over ROM itself)");
-    command.add_option(
-        "--patch", settings.patches,
-        "Write a patch from ROM's data to the rebuilt image's, both without a copier "
-        "header: FILE.bps or FILE.ips (repeatable)");
+    command
+        .add_option("-o", settings.output,
+                    "Write the rebuilt image here, in ROM's form (never over ROM itself)")
+        ->option_text("FILE");
+    command
+        .add_option("--patch", settings.patches,
+                    "Write a patch from ROM's data to the rebuilt image's, both without a copier "
+                    "header: FILE.bps or FILE.ips (repeatable)")
+        ->option_text("FILE");
     command.add_flag("--palettes", settings.palettes,
                      "An indexed picture whose colours differ from the game's writes them back to "
                      "its palette's row 0; its pixels are taken by index");
