@@ -91,7 +91,7 @@ void PackCommand::AddTo(CLI::App& command) {
     command
         .add_option("-o", settings.output,
                     "Write the rebuilt image here, in ROM's form (never over ROM itself)")
-        ->option_text("FILE");
+        ->option_text("NEW-IMAGE");
     command
         .add_option("--patch", settings.patches,
                     "Write a patch from ROM's data to the rebuilt image's, both without a copier "
