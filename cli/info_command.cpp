@@ -61,7 +61,10 @@ int RunInfo(const InfoSettings& settings) {
     } else {
         Line("title", "(the image ends before its cartridge header)");
     }
-    if (!identity.checksumComputed) {
+    if (!identity.headerPresent) {
+        // No stored checksum to hold the computed one against.
+        Line("checksum", "none (the image ends before its cartridge header)");
+    } else if (!identity.checksumComputed) {
         Line("checksum", "not computed (the image is larger than any cartridge)");
     } else {
         Line("checksum", std::string(identity.checksumOk ? "ok" : "bad") + " (stored " +

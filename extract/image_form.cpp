@@ -146,7 +146,7 @@ FormDecision DecideImageForm(std::span<const std::uint8_t> image, std::uint64_t 
     if (beyondBanks == kCopierHeaderSize)
         return decided(ImageForm::CopierHeader, FormBasis::Size,
                        "size 512 bytes over whole 32 KiB banks");
-    if (beyondBanks == 0)
+    if (beyondBanks == 0 && imageSize > 0)
         return decided(ImageForm::Headerless, FormBasis::Size,
                        "size a whole number of 32 KiB banks");
     return decided(ImageForm::CopierHeader, FormBasis::Assumed,

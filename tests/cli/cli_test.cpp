@@ -481,6 +481,13 @@ TEST(Cli, InfoChecksumLineNamesBothSums) {
     EXPECT_TRUE(Contains(good.out, "checksum: ok (stored " + stored + ", computed " + stored + ")"))
         << good.out;
     EXPECT_TRUE(Contains(bad.out, "checksum: bad (stored " + stored + ", computed ")) << bad.out;
+    // An image that ends before its cartridge header has no stored checksum to compare.
+    bytes.resize(1000);
+    test::WriteFile(dir / "cut.smc", bytes);
+    const test::ProcessResult cut = Cli({"--info", dir / "cut.smc"});
+    EXPECT_TRUE(
+        Contains(cut.out, "\nchecksum: none (the image ends before its cartridge header)\n"))
+        << cut.out;
 }
 
 TEST(Cli, InfoOfAnImageThatCannotBeReadFails) {
