@@ -1,5 +1,6 @@
 #include "cli/pack_command.h"
 
+#include "base/grouped_number.h"
 #include "extract/run_message.h"
 #include "platform/file.h"
 #include "rebuild/item_encoding.h"
@@ -14,16 +15,8 @@ namespace cli {
 
 namespace {
 
-// 1204 as "1,204".
-std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 std::string Counted(std::uint64_t count, const char* one, const char* many) {
-    return Grouped(count) + " " + (count == 1 ? one : many);
+    return GroupedThousands(count) + " " + (count == 1 ? one : many);
 }
 
 // "Misc/013.png -> item 13 (pixel runs): 1,204 -> 1,466 bytes; 11 items after it moved".
@@ -31,8 +24,9 @@ std::string ChangedLine(const rebuild::ChangedItem& item) {
     std::string files;
     for (const std::string& file : item.files) files += (files.empty() ? "" : ", ") + file;
     std::string line = (files.empty() ? "" : files + " -> ") + "item " + std::to_string(item.item) +
-                       " (" + rebuild::ItemTypeName(item.type) + "): " + Grouped(item.oldSize) +
-                       " -> " + Grouped(item.newSize) + " bytes";
+                       " (" + rebuild::ItemTypeName(item.type) +
+                       "): " + GroupedThousands(item.oldSize) + " -> " +
+                       GroupedThousands(item.newSize) + " bytes";
     if (item.reencoded)
         line += ", encoded anew: it read bytes that an earlier item left in the item buffer";
     if (!item.detail.empty()) line += " (" + item.detail + ")";

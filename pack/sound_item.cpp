@@ -1,6 +1,7 @@
 #include "pack/sound_item.h"
 
 #include "archive/byte_stream.h"
+#include "base/grouped_number.h"
 #include "sound/wave.h"
 
 #include <algorithm>
@@ -29,20 +30,13 @@ bool EndsOnSilentBlock(std::span<const std::int16_t> samples) {
                        [](std::int16_t s) { return s == 0; });
 }
 
-std::string Thousands(std::size_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 }  // namespace
 
 std::string TooLongText(std::size_t samples, std::int64_t rate) {
-    return "too long: " + Thousands(samples) + " samples at " +
-           Thousands(static_cast<std::size_t>(rate)) + " Hz; a sound item holds at most " +
-           Thousands(kMostSoundSamples) + " (" + Thousands(kMostSoundSamples - kBlockSamples) +
-           " unless the last 16 are silent)";
+    return "too long: " + GroupedThousands(samples) + " samples at " +
+           GroupedThousands(static_cast<std::size_t>(rate)) + " Hz; a sound item holds at most " +
+           GroupedThousands(kMostSoundSamples) + " (" +
+           GroupedThousands(kMostSoundSamples - kBlockSamples) + " unless the last 16 are silent)";
 }
 
 std::optional<std::uint16_t> ExactRateValue(std::int64_t rate) {

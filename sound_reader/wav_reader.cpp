@@ -1,5 +1,6 @@
 #include "sound_reader/wav_reader.h"
 
+#include "base/grouped_number.h"
 #include "platform/file.h"
 
 #include <samplerate.h>
@@ -72,14 +73,6 @@ constexpr Encoding kEncodings[] = {
     {SF_FORMAT_DOUBLE, 8, "64-bit float"},
 };
 
-std::string Thousands(std::int64_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0 && digits[0] != '-';
-         at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 // Sample frames the header's data chunk announces, when libsndfile tells its size. libsndfile
 // itself quietly reads only what the file holds; here a shortfall is the file's fault.
 std::int64_t AnnouncedFrames(SNDFILE* file, std::int64_t frameBytes, std::int64_t held) {
@@ -147,9 +140,9 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
     if (info.samplerate <= 0) throw SoundError("states no sample rate");
     const std::int64_t itemRate = pack::NearestSoundRate(info.samplerate);
     if (!src_is_valid_ratio(static_cast<double>(itemRate) / info.samplerate))
-        throw SoundError("its rate of " + Thousands(info.samplerate) +
+        throw SoundError("its rate of " + GroupedThousands(info.samplerate) +
                          " Hz is too far from the rates a sound item can state (11,000 to " +
-                         Thousands(pack::kHighestSoundRate) + " Hz) to be resampled");
+                         GroupedThousands(pack::kHighestSoundRate) + " Hz) to be resampled");
 
     WavSound sound;
     sound.fileRate = info.samplerate;
@@ -161,8 +154,8 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
     const std::int64_t announced =
         AnnouncedFrames(file.get(), std::int64_t{encoding->bytesPerSample} * info.channels, held);
     if (announced > held)
-        throw SoundError("its header announces " + Thousands(announced) +
-                         " sample frames, but the file holds only " + Thousands(held));
+        throw SoundError("its header announces " + GroupedThousands(announced) +
+                         " sample frames, but the file holds only " + GroupedThousands(held));
     if (held == 0) throw SoundError("holds no samples");
     // Refused before reading: the resampled length decides, but it cannot be far from this.
     const double expected = static_cast<double>(held) * static_cast<double>(sound.itemRate) /
@@ -175,8 +168,8 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
                                static_cast<std::size_t>(info.channels));
     const sf_count_t read = sf_readf_double(file.get(), frames.data(), held);
     if (read != held)
-        throw SoundError("ends after " + Thousands(read) + " of its " + Thousands(held) +
-                         " sample frames");
+        throw SoundError("ends after " + GroupedThousands(read) + " of its " +
+                         GroupedThousands(held) + " sample frames");
 
     // A float file may hold values that are no numbers or infinite; no level can be made of
     // them. Finite values far beyond full scale clip in the end anyway; held at 8 times full
@@ -184,7 +177,7 @@ WavSound ReadWav(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!std::isfinite(frames[i]))
             throw SoundError("holds a sample that is not a finite number, in frame " +
-                             Thousands(static_cast<std::int64_t>(i) / info.channels));
+                             GroupedThousands(static_cast<std::int64_t>(i) / info.channels));
         frames[i] = std::clamp(frames[i], -kFarBeyondFullScale, kFarBeyondFullScale);
     }
     std::vector<double> mono =
@@ -250,10 +243,11 @@ RebuiltSound RebuildSoundFromWavFile(std::span<const std::uint8_t> originalItem,
 
 std::string DescribeSound(const RebuiltSound& sound) {
     const WavSound& wav = sound.wav;
-    std::string text = Thousands(wav.fileRate) + " Hz";
-    if (wav.Resampled()) text += " resampled to " + Thousands(wav.itemRate) + " Hz";
+    std::string text = GroupedThousands(wav.fileRate) + " Hz";
+    if (wav.Resampled()) text += " resampled to " + GroupedThousands(wav.itemRate) + " Hz";
     if (wav.MixedDown()) text += "; stereo mixed down";
-    if (wav.clippedSamples > 0) text += "; " + Thousands(wav.clippedSamples) + " samples clipped";
+    if (wav.clippedSamples > 0)
+        text += "; " + GroupedThousands(wav.clippedSamples) + " samples clipped";
     if (sound.sound.padded) text += "; silence added at the end";
     if (std::isinf(sound.sound.snrDb) && sound.sound.snrDb > 0) return text + "; SNR exact";
     char snr[32];
