@@ -73,7 +73,7 @@ public:
     void Extract(const std::string& into) const {
         PngFileWriter png;
         PictureWriter* const writers[] = {&png};
-        const ExtractionOptions options{writers, nullptr};
+        const ExtractionOptions options{writers, nullptr, std::nullopt};
         RunExtraction(Rom().c_str(), into.c_str(), kUs, nullptr, &options);
     }
 
